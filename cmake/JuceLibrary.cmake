@@ -1,0 +1,37 @@
+# The JUCE modules are compiled once, into one static library that every target links:
+# the plug-in formats, the renderer, the tests and the benchmarks share the same objects.
+
+add_library (fretwerk_juce STATIC)
+
+target_link_libraries (fretwerk_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions (fretwerk_juce PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+# Re-export what the modules need so that code using JUCE headers sees the same configuration
+# without compiling the module sources again.
+target_compile_definitions (fretwerk_juce INTERFACE
+    $<TARGET_PROPERTY:fretwerk_juce,COMPILE_DEFINITIONS>)
+target_include_directories (fretwerk_juce SYSTEM INTERFACE
+    $<TARGET_PROPERTY:fretwerk_juce,INCLUDE_DIRECTORIES>)
+set_target_properties (fretwerk_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Debian's JUCE uses the system's image and compression libraries; list them after the
+# static library so that every executable and plug-in resolves them in link order.
+pkg_check_modules (JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg freetype2 alsa zlib)
+target_link_libraries (fretwerk_juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS)

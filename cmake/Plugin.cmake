@@ -1,0 +1,29 @@
+# The plug-in in every format from one shared-code target. The processor itself lives in
+# fretwerk_core; the shared code only adds the factory function the clients call.
+
+set (FRETWERK_FORMATS VST3 LV2 Standalone)
+if (EXISTS ${CMAKE_SOURCE_DIR}/platform/pluginterfaces/vst2.x/aeffect.h)
+    juce_set_vst2_sdk_path (${CMAKE_SOURCE_DIR}/platform)
+    list (PREPEND FRETWERK_FORMATS VST)
+endif()
+
+juce_add_plugin (Fretwerk
+    PRODUCT_NAME "Fretwerk"
+    COMPANY_NAME "Velmora"
+    VERSION 1.3.3
+    PLUGIN_MANUFACTURER_CODE Velm
+    PLUGIN_CODE FRWK
+    FORMATS ${FRETWERK_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Fx
+    VST2_CATEGORY kPlugCategEffect
+    LV2URI "https://velmora.audio/plugins/fretwerk"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_sources (Fretwerk PRIVATE core/entry/PluginEntry.cpp)
+target_compile_definitions (Fretwerk PUBLIC JucePlugin_LV2URI="https://velmora.audio/plugins/fretwerk")
+target_link_libraries (Fretwerk PRIVATE fretwerk_core)

@@ -1,0 +1,313 @@
+#include "FretwerkAudioProcessor.h"
+
+#include <cmath>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+float decibelsToGain (float db) { return std::pow (10.0f, db / 20.0f); }
+
+// Exactly 1 leaves the audio bit-identical, exactly 0 clears it; no parameter value maps
+// to 0, so a slot turned all the way down still lets a whisper through.
+void applyGain (float* samples, int numSamples, float gain)
+{
+    if (gain == 1.0f)
+        return;
+    if (gain == 0.0f)
+    {
+        std::fill (samples, samples + numSamples, 0.0f);
+        return;
+    }
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] *= gain;
+}
+} // namespace
+
+FretwerkAudioProcessor::FretwerkAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    for (int s = 0; s < numSlots; ++s)
+    {
+        inputGain[(size_t) s] = 1.0f;
+        outputGain[(size_t) s] = 1.0f;
+    }
+}
+
+FretwerkAudioProcessor::~FretwerkAudioProcessor() = default;
+
+bool FretwerkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
+        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+//======================================================================================
+void FretwerkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    applyAllParameters();
+
+    for (auto& slot : slots)
+        slot.prepare (sampleRate, maximumBlockSize);
+
+    for (auto& meter : meters)
+        meter.prepare (sampleRate);
+    for (auto& meter : meters)
+        meter.reset();
+}
+
+float FretwerkAudioProcessor::readTempo()
+{
+    if (auto* head = getPlayHead())
+        if (auto position = head->getPosition())
+            return (float) position->getBpm().orFallback ((double) fallbackTempoBpm);
+    return fallbackTempoBpm;
+}
+
+void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! midi.isEmpty())
+        processMidiControllers (midi);
+
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    buffer.setNotClear();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+    const int n = buffer.getNumSamples();
+
+    meters[0].process (left, n);
+
+    const float tempo = readTempo();
+
+    for (int s = 0; s < numSlots; ++s)
+    {
+        if (parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::enabled)) <= 0.5f)
+            continue;
+
+        const float in = inputGain[(size_t) s];
+        applyGain (left, n, in);
+        applyGain (right, n, in);
+
+        const bool hot = parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::hot)) > 0.5f;
+        slots[(size_t) s].process (left, right, n, tempo, hot);
+
+        const float out = outputGain[(size_t) s];
+        applyGain (left, n, out);
+        applyGain (right, n, out);
+    }
+
+    meters[1].process (left, n);
+}
+
+void FretwerkAudioProcessor::processMidiControllers (const juce::MidiBuffer& midi)
+{
+    std::array<float, ParameterBank::numParameters> pending;
+    pending.fill (-1.0f);
+
+    // A learn request written while this block runs is served by the next one.
+    int learnIndex = midiLearnIndex;
+
+    for (const auto event : midi)
+    {
+        // Only complete control changes count; a truncated message is never read past its end.
+        if (event.numBytes < 3 || (event.data[0] & 0xf0) != 0xb0)
+            continue;
+
+        const int cc = event.data[1];
+        const int value = event.data[2];
+
+        if (learnIndex != -1)
+        {
+            if (ParameterBank::isValidIndex (learnIndex))
+            {
+                parameters.removeController (cc);
+                parameters.setControllerAssignment (learnIndex, cc);
+            }
+            midiLearnIndex = -1;
+            midiLearnChanged = true;
+            learnIndex = -1;
+        }
+
+        const int target = parameters.findParameterForController (cc);
+        if (target != -1)
+            pending[(size_t) target] = (float) value / 127.0f;
+    }
+
+    for (int i = 0; i < ParameterBank::numParameters; ++i)
+    {
+        if (pending[(size_t) i] != -1.0f)
+        {
+            beginParameterChangeGesture (i);
+            setParameter (i, pending[(size_t) i]);
+            sendParamChangeMessageToListeners (i, pending[(size_t) i]);
+            endParameterChangeGesture (i);
+        }
+    }
+}
+
+//======================================================================================
+float FretwerkAudioProcessor::getParameter (int index)
+{
+    return ParameterBank::isValidIndex (index) ? parameters.values[(size_t) index].load() : 0.0f;
+}
+
+void FretwerkAudioProcessor::setParameter (int index, float newValue)
+{
+    if (! ParameterBank::isValidIndex (index))
+        return;
+
+    parameters.values[(size_t) index] = newValue;
+
+    const int s = ParameterBank::slotOf (index);
+    auto& slot = slots[(size_t) s];
+
+    switch (ParameterBank::kindOf (index))
+    {
+        case ParameterBank::input:
+        {
+            inputGain[(size_t) s] = decibelsToGain (parameters.getPlainValue (index));
+            slot.getCurrentGadget().inputGain = inputGain[(size_t) s].load();
+            break;
+        }
+        case ParameterBank::output:
+            outputGain[(size_t) s] = decibelsToGain (parameters.getPlainValue (index));
+            break;
+
+        case ParameterBank::algo:
+        {
+            slot.select ((int) parameters.getPlainValue (index));
+
+            // Each gadget remembers its own controls: switching to it brings them back.
+            auto& g = slot.getCurrentGadget();
+            for (int k = 0; k < 4; ++k)
+                parameters.values[(size_t) ParameterBank::indexOf (s, ParameterBank::prm1 + k)] = g.controlValues[(size_t) k].load();
+            parameters.setPlainValue (ParameterBank::indexOf (s, ParameterBank::impulse), (float) g.loadedImpulse.load());
+            g.inputGain = inputGain[(size_t) s].load();
+            break;
+        }
+        case ParameterBank::prm1:
+        case ParameterBank::prm2:
+        case ParameterBank::prm3:
+        case ParameterBank::prm4:
+        case ParameterBank::impulse:
+        {
+            auto value = [&] (int kind) { return parameters.values[(size_t) ParameterBank::indexOf (s, kind)].load(); };
+            slot.getCurrentGadget().setParameters (value (ParameterBank::prm1), value (ParameterBank::prm2),
+                                                   value (ParameterBank::prm3), value (ParameterBank::prm4),
+                                                   (int) parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::impulse)));
+            break;
+        }
+        default:
+            break;   // HOT and ENABLED are read by every block
+    }
+}
+
+const juce::String FretwerkAudioProcessor::getParameterName (int index)
+{
+    return ParameterBank::isValidIndex (index) ? ParameterBank::hostName (index) : juce::String();
+}
+
+const juce::String FretwerkAudioProcessor::getParameterText (int index)
+{
+    return ParameterBank::isValidIndex (index) ? parameters.getText (index) : juce::String();
+}
+
+juce::String FretwerkAudioProcessor::getParameterID (int index)
+{
+    // The attribute name is stable across versions, which keeps automation in saved
+    // projects bound to the right control in formats that address parameters by ID.
+    return ParameterBank::isValidIndex (index) ? parameters.getXmlName (index) : juce::String (index);
+}
+
+float FretwerkAudioProcessor::getParameterDefaultValue (int index)
+{
+    return ParameterBank::isValidIndex (index) ? ParameterBank::defaultValue (index) : 0.0f;
+}
+
+bool FretwerkAudioProcessor::isParameterAutomatable (int index) const
+{
+    return ParameterBank::kindOf (index) != ParameterBank::enabled;
+}
+
+bool FretwerkAudioProcessor::isMetaParameter (int index) const
+{
+    const int kind = ParameterBank::kindOf (index);
+    return kind >= ParameterBank::algo && kind <= ParameterBank::impulse;
+}
+
+//======================================================================================
+void FretwerkAudioProcessor::setPlainValueNotifyingHost (int index, float plain)
+{
+    if (! ParameterBank::isValidIndex (index))
+        return;
+
+    parameters.setPlainValue (index, plain);
+    const float v = parameters.values[(size_t) index];
+    setParameter (index, v);
+    sendParamChangeMessageToListeners (index, v);
+}
+
+void FretwerkAudioProcessor::notifyHostOfChange (int index, float normalised)
+{
+    beginParameterChangeGesture (index);
+    setParameterNotifyingHost (index, normalised);
+    endParameterChangeGesture (index);
+}
+
+void FretwerkAudioProcessor::applyAllParameters()
+{
+    for (int s = 0; s < numSlots; ++s)
+    {
+        auto plain = [&] (int kind) { return parameters.getPlainValue (ParameterBank::indexOf (s, kind)); };
+        auto value = [&] (int kind) { return parameters.values[(size_t) ParameterBank::indexOf (s, kind)].load(); };
+
+        inputGain[(size_t) s] = decibelsToGain (plain (ParameterBank::input));
+        outputGain[(size_t) s] = decibelsToGain (plain (ParameterBank::output));
+
+        auto& slot = slots[(size_t) s];
+        slot.select ((int) plain (ParameterBank::algo));
+
+        auto& g = slot.getCurrentGadget();
+        g.inputGain = inputGain[(size_t) s].load();
+        g.setParameters (value (ParameterBank::prm1), value (ParameterBank::prm2), value (ParameterBank::prm3),
+                         value (ParameterBank::prm4), (int) plain (ParameterBank::impulse));
+    }
+}
+
+void FretwerkAudioProcessor::swapSlots (int a, int b)
+{
+    if (a < 0 || a >= numSlots || b < 0 || b >= numSlots)
+        return;
+
+    for (int kind = 0; kind < ParameterBank::parametersPerSlot; ++kind)
+    {
+        auto& va = parameters.values[(size_t) ParameterBank::indexOf (a, kind)];
+        auto& vb = parameters.values[(size_t) ParameterBank::indexOf (b, kind)];
+        const float tmp = va;
+        va = vb.load();
+        vb = tmp;
+    }
+    applyAllParameters();
+}
+
+//======================================================================================
+juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void FretwerkAudioProcessor::setStateInformation (const void*, int)
+{
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

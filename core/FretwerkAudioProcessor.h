@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ParameterBank.h"
+#include "VuMeter.h"
+#include "gadgets/GadgetSlot.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+// The object the host talks to: four gadget slots in series, forty parameters with a MIDI
+// learn map, and two level meters. Everything that makes sound is created here, so nothing
+// is allocated once audio runs.
+class FretwerkAudioProcessor : public juce::AudioProcessor,
+                               public juce::ChangeBroadcaster
+{
+public:
+    FretwerkAudioProcessor();
+    ~FretwerkAudioProcessor() override;
+
+    static constexpr int numSlots = ParameterBank::numSlots;
+
+    // Used when the host gives no position at all for a block: tempo-synced delays then
+    // still get a musical, finite length.
+    static constexpr float fallbackTempoBpm = 120.0f;
+
+    //==================================================================================
+    const juce::String getName() const override { return "Fretwerk"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override            { return true; }
+    bool producesMidi() const override           { return false; }
+    bool isMidiEffect() const override           { return false; }
+    bool supportsMPE() const override            { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override              { return true; }
+
+    int getNumPrograms() override                                   { return 1; }
+    int getCurrentProgram() override                                { return 0; }
+    void setCurrentProgram (int) override                           {}
+    const juce::String getProgramName (int) override                { return "default"; }
+    void changeProgramName (int, const juce::String&) override      {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==================================================================================
+    // The index-based parameter interface the plug-in clients wrap.
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
+    int getNumParameters() override                        { return ParameterBank::numParameters; }
+    float getParameter (int index) override;
+    void setParameter (int index, float newValue) override;
+    const juce::String getParameterName (int index) override;
+    const juce::String getParameterText (int index) override;
+    juce::String getParameterID (int index) override;
+    float getParameterDefaultValue (int index) override;
+    bool isParameterAutomatable (int index) const override;
+    bool isMetaParameter (int index) const override;
+
+    //==================================================================================
+    // For the editor, on the message thread.
+    void setPlainValueNotifyingHost (int index, float plain);
+    void applyAllParameters();
+    void swapSlots (int a, int b);
+
+    // Tells the host and the listeners about one value, wrapped in a change gesture.
+    void notifyHostOfChange (int index, float normalised);
+
+    //==================================================================================
+    std::array<Relaxed<float>, numSlots> inputGain;
+    std::array<Relaxed<float>, numSlots> outputGain;
+    Relaxed<int> midiLearnIndex { -1 };
+    Relaxed<bool> midiLearnChanged { false };
+    std::array<GadgetSlot, numSlots> slots;
+    ParameterBank parameters;
+    std::array<SimpleVuMeter, 2> meters;
+
+private:
+    void processMidiControllers (const juce::MidiBuffer& midi);
+    float readTempo();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessor)
+};

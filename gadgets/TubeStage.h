@@ -1,0 +1,31 @@
+#pragma once
+
+// One channel of the HOT tube section: a triode-like stage with a cathode that integrates
+// the current, grid conduction on positive swings, and a 30 Hz coupling high-pass.
+class TubeStage
+{
+public:
+    TubeStage();
+
+    void setDrive (float driveDb);
+    void prepare (double newSampleRate) { sampleRate = newSampleRate; }
+    void reset();
+    void process (float* samples, int numSamples);
+
+    float drive = 10.0f;
+    float preGain = 1.0f;
+    float postGain = 1.0f;
+    double sampleRate = 44100.0;
+
+    // Quiescent values at 44.1 kHz with no input: starting from them switching HOT on or
+    // resetting makes no thump.
+    static constexpr float restCathodeVoltage = 1.1655266f;
+    static constexpr float restPlateCurrent = 0.001165505f;
+    static constexpr float restGridCurrent = 0.0f;
+    static constexpr float restCouplingState = -183.0605f;
+
+    float cathodeVoltage = restCathodeVoltage;
+    float plateCurrent = restPlateCurrent;
+    float gridCurrent = restGridCurrent;
+    float couplingState = restCouplingState;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "DspCommon.h"
+
+namespace dsp
+{
+// Zero-delay-feedback state-variable filter (topology-preserving transform).
+class StateVariableFilter
+{
+public:
+    enum Mode { lowpass4 = 0, highpass4 = 1, lowMinusBandPlusHigh = 2 };
+
+    // One stage: returns hp, bp and lp for the input u and updates its two states.
+    struct Stage
+    {
+        float hp, bp, lp;
+    };
+
+    static Stage runStage (float u, float g, float k, float h, float& sA, float& sB) noexcept
+    {
+        Stage out;
+        out.hp = (u - k * sA - g * sA - sB) * h;
+        out.bp = g * out.hp + sA;
+        sA = out.bp + g * out.hp;
+        out.lp = g * out.bp + sB;
+        sB = out.lp + g * out.bp;
+        return out;
+    }
+
+    explicit StateVariableFilter (int filterMode) noexcept : mode (filterMode) {}
+
+    void setCutoff (float frequency, double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        cutoff = frequency > newSampleRate * 0.5 ? (float) (newSampleRate * 0.5) : frequency;
+        needsUpdate = true;
+    }
+
+    float processSample (float x) noexcept
+    {
+        if (needsUpdate)
+        {
+            g = (float) std::tan ((double) (pi * cutoff) / sampleRate);
+            k = std::sqrt (2.0f);
+            h = 1.0f / (1.0f + k * g + g * g);
+            needsUpdate = false;
+        }
+
+        switch (mode)
+        {
+            case lowpass4:
+            {
+                const auto first = runStage (x, g, k, h, s1, s2);
+                return runStage (first.lp, g, k, h, s3, s4).lp;
+            }
+            case highpass4:
+            {
+                const auto first = runStage (x, g, k, h, s1, s2);
+                return runStage (first.hp, g, k, h, s3, s4).hp;
+            }
+            case lowMinusBandPlusHigh:
+            {
+                const auto st = runStage (x, g, k, h, s1, s2);
+                return st.lp - st.bp + st.hp;
+            }
+            default:
+                return x;
+        }
+    }
+
+    void reset() noexcept       { s1 = s2 = s3 = s4 = 0.0f; }
+    void flushStates() noexcept { flushDenormal (s1); flushDenormal (s2); flushDenormal (s3); flushDenormal (s4); }
+
+    double sampleRate = 44100.0;
+    float cutoff = 200.0f;
+    bool needsUpdate = true;
+    int mode;
+    float g = 0.0f, k = 0.0f, h = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+};
+} // namespace dsp

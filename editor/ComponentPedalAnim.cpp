@@ -1,0 +1,78 @@
+#include "ComponentPedalAnim.h"
+
+#include "Pictures.h"
+
+#include <cmath>
+
+ComponentPedalAnim::ComponentPedalAnim (juce::Font font) : nameFont (std::move (font)) {}
+
+juce::Font ComponentPedalAnim::descriptionFont()
+{
+    static const juce::Typeface::Ptr embedded = [] () -> juce::Typeface::Ptr {
+        if (juce::Font::findAllTypefaceNames().contains ("Times New Roman"))
+            return {};
+        int size = 0;
+        if (const void* bytes = pictures::data ("LiberationSerif-Regular.ttf", size))
+            return juce::Typeface::createSystemTypefaceFor (bytes, (size_t) size);
+        return {};
+    }();
+
+    if (embedded != nullptr)
+        return juce::Font (embedded).withHeight (18.0f);
+    return juce::Font ("Times New Roman", 18.0f, juce::Font::plain);
+}
+
+void ComponentPedalAnim::startSlide (int fromX, int dir)
+{
+    isAnimating = false;
+    stopTimer();
+    stepCount = 0;
+    startX = fromX;
+    direction = dir;
+    startTimer (stepIntervalMs);
+    isAnimating = true;
+}
+
+void ComponentPedalAnim::timerCallback()
+{
+    if (stepCount < numSteps)
+    {
+        startTimer (stepIntervalMs);
+        ++stepCount;
+        // Cubic ease-out: fast at first, settling gently.
+        const double f = std::pow ((double) (numSteps - stepCount) / (double) numSteps, 3.0);
+        const int moved = (int) std::floor ((1.0 - f) * getWidth());
+        setTopLeftPosition (moved * direction + startX, getY());
+        if (! isVisible())
+            setVisible (true);
+        return;
+    }
+
+    isAnimating = false;
+    stopTimer();
+    stepCount = 0;
+    if (getX() != 0)
+        setVisible (false);
+}
+
+void ComponentPedalAnim::paint (juce::Graphics& g)
+{
+    if (pedalPicture != nullptr && pedalPicture->isValid())
+        g.drawImageAt (*pedalPicture, -17, 3);
+
+    g.setFont (nameFont);
+    g.setColour (juce::Colour (0xff000000));
+    g.drawSingleLineText (gadgetName.toUpperCase(), 350, 50);
+    g.drawLine (350.0f, 65.5f, (float) getWidth() - 30.0f, 65.5f);
+
+    if (hoverHint.isNotEmpty() && hoverHint != gadgetName)
+    {
+        g.setColour (juce::Colour (0xff808080));
+        g.setFont (nameFont.italicised());
+        g.drawSingleLineText (hoverHint.toUpperCase(), getWidth() - 30, 50, juce::Justification::right);
+    }
+
+    g.setColour (juce::Colour (0xff000000));
+    g.setFont (descriptionFont());
+    g.drawMultiLineText (gadgetDescription, 350, 85, getWidth() - 380);
+}

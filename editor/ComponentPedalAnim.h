@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The large pedal display: picture, name, description and the name of the algorithm under
+// the mouse. When the algorithm changes, one display slides out while another slides in.
+class ComponentPedalAnim final : public juce::Component,
+                                 private juce::Timer
+{
+public:
+    explicit ComponentPedalAnim (juce::Font font);
+
+    void setPedalPicture (const juce::Image* picture)        { pedalPicture = picture; }
+    void setGadgetName (const juce::String& name)            { gadgetName = name; }
+    void setGadgetDescription (const juce::String& text)     { gadgetDescription = text; }
+    void setHoverHint (const juce::String& hint)             { hoverHint = hint; }
+    const juce::Image* getPedalPicture() const               { return pedalPicture; }
+    const juce::String& getGadgetName() const                { return gadgetName; }
+    const juce::String& getHoverHint() const                 { return hoverHint; }
+
+    void slideInFromLeft()   { startSlide (-getWidth(), +1); }
+    void slideInFromRight()  { startSlide (+getWidth(), -1); }
+    void slideOutToRight()   { startSlide (0, +1); }
+    void slideOutToLeft()    { startSlide (0, -1); }
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // The serif used for the descriptions: the system's Times New Roman where it exists,
+    // otherwise a metric-compatible serif compiled into the plug-in.
+    static juce::Font descriptionFont();
+
+    bool isAnimating = false;
+    int stepCount = 0;
+    int numSteps = 10;
+    int stepIntervalMs = 40;
+    int startX = 0;
+    int direction = 1;
+
+private:
+    void startSlide (int fromX, int dir);
+
+    const juce::Image* pedalPicture = nullptr;
+    juce::String gadgetName, gadgetDescription, hoverHint;
+    juce::Font nameFont;
+};

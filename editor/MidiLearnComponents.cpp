@@ -1,0 +1,105 @@
+#include "MidiLearnComponents.h"
+
+namespace
+{
+constexpr int learnTimeoutMs = 5000;
+
+void paintNotice (juce::Graphics& g, const juce::Component& c, const juce::Font& font, const char* text)
+{
+    g.setFont (font);
+    g.setColour (juce::Colour (0xffff0000));
+    g.drawFittedText (text, 0, 0, c.getWidth(), c.getHeight(), juce::Justification::centred, 1);
+}
+} // namespace
+
+void ComboBoxMIDILearn::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() && e.getNumberOfClicks() == 1)
+    {
+        learnPending = true;
+        startTimer (learnTimeoutMs);
+        repaint();
+        sendChangeMessage();
+        return;   // the list stays closed: this click asks to learn
+    }
+    juce::ComboBox::mouseDown (e);
+}
+
+void ComboBoxMIDILearn::paint (juce::Graphics& g)
+{
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (learnPending ? 0xffff0000 : 0x00000000));
+    juce::ComboBox::paint (g);
+}
+
+void ComboBoxMIDILearn::timerCallback()
+{
+    learnPending = false;
+    repaint();
+}
+
+void ComboBoxMIDILearn::startLearn()
+{
+    learnPending = true;
+    startTimer (learnTimeoutMs);
+    repaint();
+}
+
+void ComboBoxMIDILearn::stopLearn()
+{
+    learnPending = false;
+    stopTimer();
+    repaint();
+}
+
+//======================================================================================
+MIDILearnComponent::MIDILearnComponent (const CustomLookAndFeel* laf)
+    : noticeFont (laf != nullptr ? laf->getPanelFont (true) : juce::Font (16.0f))
+{
+}
+
+void MIDILearnComponent::paint (juce::Graphics& g)
+{
+    paintNotice (g, *this, noticeFont, "MIDI LEARN");
+}
+
+void MIDILearnComponent::timerCallback()
+{
+    // Each blink also lets the editor check whether any learn mark is still on.
+    setVisible (! isVisible());
+    sendChangeMessage();
+}
+
+void MIDILearnComponent::startBlinking()
+{
+    startTimer (800);
+    setVisible (true);
+}
+
+void MIDILearnComponent::stopBlinking()
+{
+    stopTimer();
+    setVisible (false);
+}
+
+//======================================================================================
+MIDIUnlearnComponent::MIDIUnlearnComponent (const CustomLookAndFeel* laf)
+    : noticeFont (laf != nullptr ? laf->getPanelFont (true) : juce::Font (16.0f))
+{
+}
+
+void MIDIUnlearnComponent::paint (juce::Graphics& g)
+{
+    paintNotice (g, *this, noticeFont, "MIDI UNLEARN");
+}
+
+void MIDIUnlearnComponent::timerCallback()
+{
+    setVisible (false);
+    stopTimer();
+}
+
+void MIDIUnlearnComponent::flash()
+{
+    startTimer (2000);
+    setVisible (true);
+}

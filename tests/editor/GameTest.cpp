@@ -199,3 +199,50 @@ TEST (Component2048Case, TileColours)
     EXPECT_EQ (Component2048Case::colourFor (2048).getARGB(), 0xffffd700u);
     EXPECT_EQ (Component2048Case::colourFor (4096).getARGB(), 0xffffff00u);
 }
+
+#include "editor/AboutTab.h"
+
+namespace
+{
+juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> at)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                             1.0f, 0, 0, 0, 0, &c, &c, juce::Time(), at, juce::Time(), 1, false);
+}
+
+juce::Point<float> pointIn (int area) { return area == AboutTab::leftArea ? juce::Point<float> (20.0f, 20.0f) : juce::Point<float> (710.0f, 20.0f); }
+} // namespace
+
+struct AboutFixture : ::testing::Test
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TempSettings settings;
+    AboutTab page { nullptr, settings.file };
+    AboutFixture() { page.setBounds (0, 0, 732, 360); page.setVisible (true); }
+};
+
+TEST_F (AboutFixture, SecretSequenceRevealsTheGame)
+{
+    for (size_t i = 0; i < AboutTab::secretSequence.size(); ++i)
+    {
+        EXPECT_FALSE (page.getGame().isVisible()) << i;
+        page.mouseDown (pressAt (page, pointIn (AboutTab::secretSequence[i])));
+    }
+    EXPECT_TRUE (page.getGame().isVisible());
+    EXPECT_EQ (page.getGame().getBounds(), juce::Rectangle<int> (0, 84, 732, 278));
+}
+
+TEST_F (AboutFixture, AStrayClickInTheTopBandResetsTheSequence)
+{
+    page.mouseDown (pressAt (page, pointIn (AboutTab::secretSequence[0])));
+    page.mouseDown (pressAt (page, pointIn (AboutTab::secretSequence[1])));
+    EXPECT_EQ (page.getClickCount(), 2);
+    page.mouseDown (pressAt (page, { 360.0f, 20.0f }));
+    EXPECT_EQ (page.getClickCount(), 0);
+}
+
+TEST_F (AboutFixture, MiddleBandClosesThePage)
+{
+    page.mouseDown (pressAt (page, { 300.0f, 200.0f }));
+    EXPECT_FALSE (page.isVisible());
+}

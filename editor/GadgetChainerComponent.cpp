@@ -87,13 +87,13 @@ void GadgetChainerComponent::mouseDown (const juce::MouseEvent& e)
     }
     else if (e.mods.isRightButtonDown())
     {
-       #if JUCE_MODAL_LOOPS_PERMITTED
-        auto menu = buildMenu (b);
+        // Shown without the plug-in look, as an ordinary menu; the answer arrives once the
+        // menu closes, without a nested event loop inside the host's message thread.
         juce::Component::SafePointer<GadgetChainerComponent> safeThis (this);
-        const int result = menu.show();
-        if (safeThis != nullptr)
-            handleMenuResult (b, result);
-       #endif
+        buildMenu (b).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safeThis, b] (int result) {
+            if (safeThis != nullptr)
+                safeThis->handleMenuResult (b, result);
+        });
     }
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "AboutTab.h"
+#include "ComponentPedalAnim.h"
+#include "CustomLookAndFeel.h"
+#include "GadgetChainerComponent.h"
+#include "KnobComponent.h"
+#include "MidiLearnComponents.h"
+#include "SelectorComponent.h"
+#include "SpecialComboBox.h"
+#include "SwitchComponent.h"
+#include "VuMeterComponent.h"
+#include "core/FretwerkAudioProcessor.h"
+
+#include <array>
+
+// The plug-in window: one slot of the chain at a time, shown as a large pedal with its
+// controls, plus the chain strip, meters, preset chooser and the About page. It never
+// touches audio objects: it reads the processor's values and writes through its calls.
+class FretwerkAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                           public juce::ChangeListener,
+                                           public juce::ComboBox::Listener,
+                                           public juce::Timer,
+                                           public juce::Button::Listener
+{
+public:
+    explicit FretwerkAudioProcessorEditor (FretwerkAudioProcessor& p);
+    ~FretwerkAudioProcessorEditor() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+
+    void showGadgetControls (int slot);
+    void loadSlotControls (int slot);
+    void syncWithProcessor();
+    void setMidiLearnTarget (int index);
+    void handleLearnRequest (int index);
+
+    int getSelectedSlot() const { return chainStrip->selectedSlot; }
+    const juce::Image* pictureFor (const Gadgets& g) const;
+
+    FretwerkAudioProcessor& processor;
+
+    juce::TooltipWindow tooltipWindow;
+    juce::Label inputLabel, inputValueLabel, outputLabel, outputValueLabel;
+    KnobComponent inputKnob, outputKnob;
+    std::array<KnobComponent, 4> controlKnobs;
+    juce::Label hotLabel, normalLabel;
+    SwitchComponent hotSwitch;
+    std::array<SwitchComponent, 4> controlSwitches;
+    juce::Label switchTopLabel, switchBottomLabel;
+    std::unique_ptr<VuMeterComponent> inputMeter, outputMeter;
+    ComboBoxMIDILearn impulseChooser;
+    std::array<SelectorComponent, 14> algorithmButtons;
+    std::unique_ptr<AboutTab> aboutTab;
+    juce::Image backgroundImage;
+    std::array<juce::Image, 28> pedalPictures;
+    juce::Font panelFont;
+    CustomLookAndFeel* sharedLookAndFeel = nullptr;
+    std::unique_ptr<ComponentPedalAnim> pedalView, outgoingPedalView;
+    std::unique_ptr<GadgetChainerComponent> chainStrip;
+    std::unique_ptr<MIDILearnComponent> midiLearnNotice;
+    std::unique_ptr<MIDIUnlearnComponent> midiUnlearnNotice;
+    juce::Label presetsLabel;
+    std::unique_ptr<SpecialComboBox> presetChooser;
+    juce::ImageButton previousPresetButton, nextPresetButton;
+
+private:
+    int base() const { return getSelectedSlot() * ParameterBank::parametersPerSlot; }
+    Gadgets& currentGadget() const;
+    int plainAlgo (int slot) const;
+    int plainImpulse (int slot) const;
+    void selectAlgorithmButton (int index);
+    void refreshPedalPictures();
+    void refreshAfterPresetLoad();
+    void changeAlgorithm (int newIndex);
+    void updateChainStrip();
+    void writeParameter (int index, float value);
+    bool anyLearnPending() const;
+
+    void setupLabel (juce::Label& label, const juce::String& text, juce::Justification just);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessorEditor)
+};

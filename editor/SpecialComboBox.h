@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/PresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The preset chooser: shows the current preset's name, opens a menu of every preset on a
+// left click, steps through one category with the wheel and saves new presets. It only
+// records the user's pick and announces it; the editor loads the preset.
+class SpecialComboBox final : public juce::Component,
+                              public juce::ChangeBroadcaster
+{
+public:
+    explicit SpecialComboBox (PresetManager* manager);
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    // The menu, what choosing one of its items does, and what saving to a file does, kept
+    // apart from the modal menu and file dialog so they can be exercised directly.
+    juce::PopupMenu buildMenu() const;
+    void handleMenuResult (int result);
+    void handleSaveAs (const juce::File& file);
+
+    static constexpr int maxFolders = 100;
+    static constexpr int maxPresetsPerFolder = 500;
+
+    PresetManager* presetManager;
+    int selectedFolder = -1;
+    int selectedPreset = -1;
+
+private:
+    void select (int folder, int preset);
+    void runSaveDialog();
+
+    juce::Image background;
+    std::unique_ptr<juce::FileChooser> chooser;
+};

@@ -1,5 +1,5 @@
 #include "gadgets/GadgetN13.h"
-#include "support/AllocationCounter.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,7 @@
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using gadgettest::Stereo;
 
 Stereo noise (int numSamples, int seed, float amplitude = 0.8f)
 {
@@ -37,12 +34,7 @@ std::unique_ptr<GadgetN13> makeRotor (double rate, float slow, float fast, float
     return g;
 }
 
-void run (GadgetN13& g, Stereo& s, int block)
-{
-    const int n = (int) s.left.size();
-    for (int start = 0; start < n; start += block)
-        g.process (s.left.data() + start, s.right.data() + start, juce::jmin (block, n - start), 120.0f);
-}
+void run (GadgetN13& g, Stereo& s, int block) { gadgettest::runInBlocks (g, s, block); }
 } // namespace
 
 // Speeds from the knob laws: slow 0.25..2 Hz, fast 5..8.3 Hz, both exponential; the horn runs
@@ -213,47 +205,12 @@ TEST (DazariRovazi, ResetStartsTheRotorsAtRandomAngles)
     EXPECT_NE (a.left, b.left);
 }
 
-struct RunCase
-{
-    double rate;
-    int block;
-};
-
-class DazariRovaziSweep : public ::testing::TestWithParam<RunCase> {};
+class DazariRovaziSweep : public ::testing::TestWithParam<gadgettest::RateAndBlock> {};
 
 TEST_P (DazariRovaziSweep, EveryControlSettingStaysFiniteWithoutAllocating)
 {
-    const auto c = GetParam();
-    const auto input = noise (4096, 2, 1.5f);
-
-    // Every combination of the extremes, plus everything in the middle.
-    std::vector<std::array<float, 4>> settings { { 0.5f, 0.5f, 0.5f, 0.5f } };
-    for (int m = 0; m < 16; ++m)
-        settings.push_back ({ (float) (m & 1), (float) ((m >> 1) & 1), (float) ((m >> 2) & 1), (float) ((m >> 3) & 1) });
-
     GadgetN13 g;
-    g.prepare (c.rate, c.block);
-    for (const auto& p : settings)
-    {
-        g.setParameters (p[0], p[1], p[2], p[3], 0);
-        g.reset();
-        auto s = input;
-        {
-            AllocationCounter allocations;
-            run (g, s, c.block);
-            ASSERT_EQ (allocations.count(), 0u);
-        }
-        for (size_t i = 0; i < s.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (s.left[i]) && std::isfinite (s.right[i]) && std::abs (s.left[i]) < 20.0f)
-                << p[0] << " " << p[1] << " " << p[2] << " " << p[3] << " sample " << i;
-    }
+    gadgettest::expectFiniteWithoutAllocation (g, noise (4096, 2, 1.5f), GetParam(), 20.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, DazariRovaziSweep,
-    ::testing::ValuesIn ([] {
-        std::vector<RunCase> cases;
-        for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-            for (int block : { 1, 64, 4096 })
-                cases.push_back ({ rate, block });
-        return cases;
-    }()));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, DazariRovaziSweep, ::testing::ValuesIn (gadgettest::ratesAndBlocks()));

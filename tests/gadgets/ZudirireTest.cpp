@@ -1,5 +1,5 @@
 #include "gadgets/GadgetN14.h"
-#include "support/AllocationCounter.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,7 @@
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using gadgettest::Stereo;
 
 std::unique_ptr<GadgetN14> makeSwell (double rate, float sens, float attack, float depth, int block = 512)
 {
@@ -23,12 +20,7 @@ std::unique_ptr<GadgetN14> makeSwell (double rate, float sens, float attack, flo
     return g;
 }
 
-void run (GadgetN14& g, Stereo& s, int block)
-{
-    const int n = (int) s.left.size();
-    for (int start = 0; start < n; start += block)
-        g.process (s.left.data() + start, s.right.data() + start, juce::jmin (block, n - start), 120.0f);
-}
+void run (GadgetN14& g, Stereo& s, int block) { gadgettest::runInBlocks (g, s, block); }
 
 // The fade is 50 ms + 2950 ms times the square of the knob, in whole samples.
 int expectedRamp (float attack, double rate)
@@ -228,55 +220,22 @@ TEST (Zudirire, DepthAddsAModulatedSignalOnBothSides)
     EXPECT_EQ (dry.left, dry.right);
 }
 
-struct RunCase
-{
-    double rate;
-    int block;
-};
-
-class ZudirireSweep : public ::testing::TestWithParam<RunCase> {};
+class ZudirireSweep : public ::testing::TestWithParam<gadgettest::RateAndBlock> {};
 
 TEST_P (ZudirireSweep, EveryControlSettingStaysFiniteWithoutAllocating)
 {
-    const auto c = GetParam();
-
-    // Bursts of noise up to 1.5 with silences between, so every gate state occurs.
+    // Bursts of noise up to 1.5 with silences between, so the gate opens, closes and re-opens.
     Stereo input { std::vector<float> (4096), std::vector<float> (4096) };
     juce::Random r (9);
     for (size_t i = 0; i < input.left.size(); ++i)
     {
-        const float gate = (i / 700) % 2 == 0 ? 1.5f : 0.0f;
-        input.left[i] = (r.nextFloat() * 2.0f - 1.0f) * gate;
-        input.right[i] = (r.nextFloat() * 2.0f - 1.0f) * gate;
+        const float burst = (i / 700) % 2 == 0 ? 1.5f : 0.0f;
+        input.left[i] = (r.nextFloat() * 2.0f - 1.0f) * burst;
+        input.right[i] = (r.nextFloat() * 2.0f - 1.0f) * burst;
     }
-
-    std::vector<std::array<float, 3>> settings { { 0.5f, 0.5f, 0.5f } };
-    for (int m = 0; m < 8; ++m)
-        settings.push_back ({ (float) (m & 1), (float) ((m >> 1) & 1), (float) ((m >> 2) & 1) });
 
     GadgetN14 g;
-    g.prepare (c.rate, c.block);
-    for (const auto& p : settings)
-    {
-        g.setParameters (p[0], p[1], p[2], 0.0, 0);
-        g.reset();
-        auto s = input;
-        {
-            AllocationCounter allocations;
-            run (g, s, c.block);
-            ASSERT_EQ (allocations.count(), 0u);
-        }
-        for (size_t i = 0; i < s.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (s.left[i]) && std::isfinite (s.right[i]) && std::abs (s.left[i]) < 5.0f)
-                << p[0] << " " << p[1] << " " << p[2] << " sample " << i;
-    }
+    gadgettest::expectFiniteWithoutAllocation (g, input, GetParam(), 5.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep,
-    ::testing::ValuesIn ([] {
-        std::vector<RunCase> cases;
-        for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
-            for (int block : { 1, 64, 4096 })
-                cases.push_back ({ rate, block });
-        return cases;
-    }()));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep, ::testing::ValuesIn (gadgettest::ratesAndBlocks()));

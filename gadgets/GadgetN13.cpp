@@ -7,7 +7,7 @@ GadgetN13::GadgetN13()
 {
     description = "The Dazari Rovazi is a simplified emulation of a rotating Leslie Speaker. It is most commonly "
                   "associated with the Hammond organ, but it can sound very good on guitars and other instruments. "
-                  "This version can also be enhanced with a tube section if the hot switch is being pushed.  ";
+                  "This version can also be enhanced with a tube section if the hot switch is being pushed. ";
     controlIsSwitch[3] = 1;
     angleRandom.setSeedRandomly();
 }

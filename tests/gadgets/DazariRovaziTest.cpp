@@ -37,6 +37,27 @@ std::unique_ptr<GadgetN13> makeRotor (double rate, float slow, float fast, float
 void run (GadgetN13& g, Stereo& s, int block) { gadgettest::runInBlocks (g, s, block); }
 } // namespace
 
+TEST (DazariRovazi, ShowsItselfWithFourControlsTheLastOneASwitch)
+{
+    GadgetN13 g;
+    EXPECT_EQ (g.name, juce::String ("Dazari Rovazi"));
+    EXPECT_EQ (g.pictureIndex, 12);
+    EXPECT_EQ (g.numControls, 4);
+    EXPECT_FALSE (g.hasImpulseSelector);
+    const std::array<const char*, 4> labels { "Slow LFO", "Fast LFO", "Dry/Wet", "Slow/Fast" };
+    const std::array<float, 4> defaults { 0.5f, 0.5f, 1.0f, 0.0f };
+    const std::array<int, 4> switches { 0, 0, 0, 1 };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (g.controlLabels[i], juce::String (labels[i]));
+        EXPECT_EQ (g.controlValues[i].load(), defaults[i]);
+        EXPECT_EQ ((int) g.controlIsSwitch[i], switches[i]);
+    }
+    EXPECT_TRUE (g.description.startsWith ("The Dazari Rovazi is a simplified emulation"));
+    EXPECT_TRUE (g.description.endsWith ("if the hot switch is being pushed. "));
+    EXPECT_FALSE (g.description.endsWith ("  "));
+}
+
 // Speeds from the knob laws: slow 0.25..2 Hz, fast 5..8.3 Hz, both exponential; the horn runs
 // 0.1 Hz above the drum.
 struct SpeedCase

@@ -32,6 +32,25 @@ int expectedRamp (float attack, double rate)
 double smootherLag (double rate) { return rate / (2.0 * M_PI * 80.0); }
 } // namespace
 
+TEST (Zudirire, ShowsItselfWithThreeKnobs)
+{
+    GadgetN14 g;
+    EXPECT_EQ (g.name, juce::String ("Zudirire"));
+    EXPECT_EQ (g.pictureIndex, 13);
+    EXPECT_EQ (g.numControls, 3);
+    EXPECT_FALSE (g.hasImpulseSelector);
+    const std::array<const char*, 3> labels { "Sens.", "Attack", "Depth" };
+    const std::array<float, 3> defaults { 0.5f, 0.5f, 0.0f };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (g.controlLabels[i], juce::String (labels[i]));
+        EXPECT_EQ (g.controlValues[i].load(), defaults[i]);
+        EXPECT_EQ (g.controlIsSwitch[i], 0);
+    }
+    EXPECT_TRUE (g.description.startsWith ("Zudirire is an auto-swell effect"));
+    EXPECT_TRUE (g.description.endsWith ("depth to the signal when it comes back."));
+}
+
 // Depth 0: the output is the input, 30 ms later (never more than 2047 samples), at full gain
 // while nothing has triggered the swell.
 struct LookaheadCase

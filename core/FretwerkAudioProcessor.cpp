@@ -1,5 +1,7 @@
 #include "FretwerkAudioProcessor.h"
 
+#include "StateChunk.h"
+
 #include <cmath>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -29,6 +31,8 @@ FretwerkAudioProcessor::FretwerkAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    presetManager = std::make_unique<PresetManager> (&parameters);
+
     for (int s = 0; s < numSlots; ++s)
     {
         inputGain[(size_t) s] = 1.0f;
@@ -36,7 +40,10 @@ FretwerkAudioProcessor::FretwerkAudioProcessor()
     }
 }
 
-FretwerkAudioProcessor::~FretwerkAudioProcessor() = default;
+FretwerkAudioProcessor::~FretwerkAudioProcessor()
+{
+    presetManager.reset();
+}
 
 bool FretwerkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -181,7 +188,7 @@ void FretwerkAudioProcessor::setParameter (int index, float newValue)
 
         case ParameterBank::algo:
         {
-            slot.select ((int) parameters.getPlainValue (index));
+            slot.select (gadgetIndexOf (s));
 
             // Each gadget remembers its own controls: switching to it brings them back.
             auto& g = slot.getCurrentGadget();
@@ -200,12 +207,27 @@ void FretwerkAudioProcessor::setParameter (int index, float newValue)
             auto value = [&] (int kind) { return parameters.values[(size_t) ParameterBank::indexOf (s, kind)].load(); };
             slot.getCurrentGadget().setParameters (value (ParameterBank::prm1), value (ParameterBank::prm2),
                                                    value (ParameterBank::prm3), value (ParameterBank::prm4),
-                                                   (int) parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::impulse)));
+                                                   impulseIndexOf (s));
             break;
         }
         default:
             break;   // HOT and ENABLED are read by every block
     }
+}
+
+// A stored value may come from a crafted project or preset; it is kept as it is, but an index
+// outside its table falls back to the first entry wherever it is used (the range test also
+// keeps the float-to-int conversion defined for huge values).
+int FretwerkAudioProcessor::gadgetIndexOf (int slot) const
+{
+    const float plain = parameters.getPlainValue (ParameterBank::indexOf (slot, ParameterBank::algo));
+    return (plain >= 0.0f && plain <= (float) (GadgetSlot::numGadgets - 1)) ? (int) plain : 0;
+}
+
+int FretwerkAudioProcessor::impulseIndexOf (int slot) const
+{
+    const float plain = parameters.getPlainValue (ParameterBank::indexOf (slot, ParameterBank::impulse));
+    return (plain >= 0.0f && plain <= (float) (numImpulses - 1)) ? (int) plain : 0;
 }
 
 const juce::String FretwerkAudioProcessor::getParameterName (int index)
@@ -271,12 +293,12 @@ void FretwerkAudioProcessor::applyAllParameters()
         outputGain[(size_t) s] = decibelsToGain (plain (ParameterBank::output));
 
         auto& slot = slots[(size_t) s];
-        slot.select ((int) plain (ParameterBank::algo));
+        slot.select (gadgetIndexOf (s));
 
         auto& g = slot.getCurrentGadget();
         g.inputGain = inputGain[(size_t) s].load();
         g.setParameters (value (ParameterBank::prm1), value (ParameterBank::prm2), value (ParameterBank::prm3),
-                         value (ParameterBank::prm4), (int) plain (ParameterBank::impulse));
+                         value (ParameterBank::prm4), impulseIndexOf (s));
     }
 }
 
@@ -302,12 +324,19 @@ juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    StateChunk::write (parameters, presetManager->getCurrentPresetFile(), destData);
 }
 
-void FretwerkAudioProcessor::setStateInformation (const void*, int)
+void FretwerkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    StateChunk::read (data, sizeInBytes, parameters, *presetManager);
+
+    // Even unreadable data ends learning and refreshes the sound and any open editor.
+    midiLearnIndex = -1;
+    applyAllParameters();
+    sendChangeMessage();
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ParameterBank.h"
+#include "PresetManager.h"
 #include "VuMeter.h"
 #include "gadgets/GadgetSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <memory>
 
 // The object the host talks to: four gadget slots in series, forty parameters with a MIDI
 // learn map, and two level meters. Everything that makes sound is created here, so nothing
@@ -19,6 +21,7 @@ public:
     ~FretwerkAudioProcessor() override;
 
     static constexpr int numSlots = ParameterBank::numSlots;
+    static constexpr int numImpulses = 8;   // choices of the IMPULSE parameter
 
     // Used when the host gives no position at all for a block: tempo-synced delays then
     // still get a musical, finite length.
@@ -80,10 +83,13 @@ public:
     Relaxed<bool> midiLearnChanged { false };
     std::array<GadgetSlot, numSlots> slots;
     ParameterBank parameters;
+    std::unique_ptr<PresetManager> presetManager;   // created after the meters, freed first
     std::array<SimpleVuMeter, 2> meters;
 
 private:
     void processMidiControllers (const juce::MidiBuffer& midi);
+    int gadgetIndexOf (int slot) const;
+    int impulseIndexOf (int slot) const;
     float readTempo();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessor)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ParameterBank.h"
+
+#include <juce_core/juce_core.h>
+
+// The forty parameters as XML attributes, shared by the host state chunk and the preset
+// files so that both always write and read the same text for the same value.
+namespace ParameterXml
+{
+// General notation with 20 significant digits and '.' as the decimal point whatever the
+// host's locale: enough digits that every float reads back to the same bits.
+juce::String formatNumber (double value);
+
+// An ALGO parameter as its gadget index, every other one as its normalised value.
+juce::String formatParameter (const ParameterBank& bank, int index);
+
+// "NumParameters" = "40", then one attribute per parameter in index order.
+void writeParameters (juce::XmlElement& element, const ParameterBank& bank);
+
+// Reads the first count parameters; an absent attribute counts as 0.
+void readParameters (const juce::XmlElement& element, ParameterBank& bank, int count);
+} // namespace ParameterXml

@@ -1,0 +1,75 @@
+#include "StateChunk.h"
+
+#include "ParameterXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace StateChunk
+{
+void write (const ParameterBank& bank, const juce::File& currentPreset, juce::MemoryBlock& dest)
+{
+    juce::XmlElement element ("Fretwerk");
+    ParameterXml::writeParameters (element, bank);
+
+    for (int i = 0; i < ParameterBank::numParameters; ++i)
+        element.setAttribute (bank.getXmlName (i) + "CC", juce::String (bank.getControllerAssignment (i)));
+
+    if (currentPreset != juce::File())
+    {
+        element.setAttribute ("PresetFolder", currentPreset.getParentDirectory().getFileName());
+        element.setAttribute ("PresetFilename", currentPreset.getFileName());
+    }
+
+    // The framework's own wrapper puts an XML declaration in front of the element; saved
+    // projects carry the bare element, so the wrapping is done here.
+    dest.reset();
+    {
+        juce::MemoryOutputStream out (dest, false);
+        out.writeInt ((int) magicNumber);
+        out.writeInt (0);
+        element.writeTo (out, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        out.writeByte (0);
+    }
+
+    // The length excludes the eight header bytes and the closing zero.
+    const auto textLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (dest.getSize() - 9));
+    dest.copyFrom (&textLength, 4, sizeof (textLength));
+}
+
+void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto folder = xml->getStringAttribute ("PresetFolder");
+    if (folder.isNotEmpty())
+    {
+        // Only a preset inside the library is ever looked at, whatever the chunk says.
+        const auto file = presets.findNamedPreset (folder, xml->getStringAttribute ("PresetFilename"));
+        if (file != juce::File())
+        {
+            int folderIndex = -1, fileIndex = -1;
+            presets.findPreset (file, folderIndex, fileIndex);
+            presets.loadPreset (folderIndex, fileIndex);
+        }
+    }
+    else
+    {
+        presets.loadDefault();
+    }
+
+    // The chunk's own values win over those of the preset it names.
+    if (! xml->hasAttribute ("NumParameters") || xml->getIntAttribute ("NumParameters") != ParameterBank::numParameters)
+        return;
+
+    ParameterXml::readParameters (*xml, bank, ParameterBank::numParameters);
+
+    for (int i = 0; i < ParameterBank::numParameters; ++i)
+    {
+        const int cc = xml->getIntAttribute (bank.getXmlName (i) + "CC");
+        // A number no MIDI controller can send is kept as "none" rather than as a stale mark.
+        bank.setControllerAssignment (i, (cc >= -1 && cc <= 127) ? cc : -1);
+    }
+}
+} // namespace StateChunk

@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P (Settings, RurerovezaDelay,
 TEST (Rureroveza, FiniteAndIndependentOfBlockSizeAtEverySetting)
 {
     // With the oscillator still, only the end-of-block flushing of tiny states differs. With it
-    // running, the phase is summed once per block, and its rounding, scaled up to thousands of
-    // samples of delay swing, moves a 330 Hz note by a few thousandths.
+    // running, the phase is summed once per block, and its rounding, scaled up by a delay swing
+    // of thousands of samples, moves the output by up to about 1 % of its peak.
     expectFiniteAndIndependentOfBlockSize<GadgetN06> (4, [] (const std::array<float, 4>& controls)
     {
-        return controls[2] == 0.0f ? 2e-5f : 0.05f;
+        return controls[2] == 0.0f ? 2e-5f : 0.02f;
     });
 }
 

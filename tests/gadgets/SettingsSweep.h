@@ -88,17 +88,22 @@ inline bool allFinite (const Stereo& s)
     return std::all_of (s.left.begin(), s.left.end(), finite) && std::all_of (s.right.begin(), s.right.end(), finite);
 }
 
-inline float largestDifference (const Stereo& a, const Stereo& b)
+// Largest difference between two outputs, relative to the reference's peak when that is
+// above 1 (a resonant filter may ring far louder than its input).
+inline float largestDifference (const Stereo& reference, const Stereo& b)
 {
-    float d = 0.0f;
-    for (size_t i = 0; i < a.left.size(); ++i)
-        d = std::max ({ d, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]) });
-    return d;
+    float d = 0.0f, peak = 1.0f;
+    for (size_t i = 0; i < reference.left.size(); ++i)
+    {
+        d = std::max ({ d, std::abs (reference.left[i] - b.left[i]), std::abs (reference.right[i] - b.right[i]) });
+        peak = std::max ({ peak, std::abs (reference.left[i]), std::abs (reference.right[i]) });
+    }
+    return d / peak;
 }
 
 // Runs the swelling note through every control setting at 44.1, 48, 96 and 192 kHz in blocks
 // of 4096, 64 and 1 samples: the output must be finite and, within the tolerance the gadget
-// gives for the setting, the same whatever the block size.
+// gives for the setting (relative to the output's peak), the same whatever the block size.
 template <typename GadgetType, typename ToleranceFunction>
 void expectFiniteAndIndependentOfBlockSize (int numControls, ToleranceFunction toleranceFor)
 {

@@ -135,3 +135,26 @@ TEST (Zoruduvodo, ProcessingDoesNotAllocate)
 {
     expectNoAllocationWhileProcessing<GadgetN05> ({ 0.8f, 0.3f, 0.7f, 0.0f });
 }
+
+// At host rates below 40 kHz the tone knob's upper corners (up to 20 kHz) lie past half the
+// sample rate, where the prewarped filter turns unstable; the corner is held just below half
+// the rate instead, so the middle of the knob stays nearly neutral there too.
+struct LowRateCase { double sampleRate; float tone; };
+class ZoruduvodoLowRate : public ::testing::TestWithParam<LowRateCase> {};
+
+TEST_P (ZoruduvodoLowRate, ToneStaysStableAndNearlyNeutralInTheMiddle)
+{
+    const auto c = GetParam();
+    const auto note = testsignals::sine (440.0, c.sampleRate, 8000, 0.5f);
+    Stereo signal (note, note);
+    processInBlocks (*makeGadget<GadgetN05> (c.sampleRate, { 0.0f, 0.5f, c.tone, 0.0f }), signal, 256);
+
+    ASSERT_TRUE (allFinite (signal));
+    const float peak = *std::max_element (signal.left.begin() + 4000, signal.left.end());
+    const double neutral = std::atan (0.5) * 2.0 / M_PI;
+    EXPECT_NEAR (peak, neutral, c.tone == 0.5f ? 0.003 : 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, ZoruduvodoLowRate,
+    ::testing::Values (LowRateCase { 22050.0, 0.5f }, LowRateCase { 32000.0, 0.5f },
+                       LowRateCase { 22050.0, 0.45f }, LowRateCase { 32000.0, 0.4f }));

@@ -18,10 +18,7 @@ void GadgetN06::updateInternals()
     delaySmoother.setLowpass (dsp::OnePoleFilter::prewarp (31.415928f, rate));
     sweep.setFromKnobs (control (3), control (2));
     lfoRate = dsp::knobToRate (control (2));
-
-    envelope.detector = dsp::smoothingCoefficient (rate, 2.0f);   // 500 Hz
-    envelope.attack = dsp::smoothingCoefficient (rate, 40.0f);    // 25 Hz
-    envelope.release = dsp::smoothingCoefficient (rate, 200.0f);  // 5 Hz
+    dsp::setSweepEnvelopeTimes (envelope, rate);
 }
 
 void GadgetN06::process (float* left, float* right, int n, float)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Gadgets.h"
-#include "dsp/EnvelopeFollower.h"
+#include "dsp/SweepEnvelope.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
 #include "dsp/SweepPosition.h"

@@ -29,10 +29,7 @@ void GadgetN07::updateInternals()
     basePosition = control (0);
     sweep.setFromKnobs (control (3), control (2));
     lfoRate = dsp::logInterpolate (0.1f, 10.0f, control (2));
-
-    envelope.detector = dsp::smoothingCoefficient (rate, 2.0f);   // 500 Hz
-    envelope.attack = dsp::smoothingCoefficient (rate, 40.0f);    // 25 Hz
-    envelope.release = dsp::smoothingCoefficient (rate, 200.0f);  // 5 Hz
+    dsp::setSweepEnvelopeTimes (envelope, rate);
 }
 
 void GadgetN07::process (float* left, float* right, int n, float)

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "Gadgets.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/OnePoleFilter.h"
+#include "dsp/ToneControl.h"
 
-// "Zoruduvodo": feedback generator: a short delay loop fed back on itself, opened by an expander on the playing level.
+// "Zoruduvodo": a controlled-feedback generator. Each channel's output runs back through a
+// short delay line into an arctangent soft clipper, so the loop howls at a pitch set by the
+// delay. A downward expander on the playing level lets the feedback grow in only while a
+// note decays below the threshold; a one-knob tone control shapes what enters the loop.
 class GadgetN05 final : public Gadgets
 {
 public:
@@ -11,4 +17,19 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    static constexpr int bufferSize = 2048;
+    static constexpr int mask = bufferSize - 1;
+
+private:
+    dsp::ToneControl toneLeft, toneRight;
+    float feedAmount = 0.0f;
+    std::array<float, bufferSize> leftBuffer {}, rightBuffer {};   // running forward
+    int writeIndex = 0;
+    float delayTarget = 8.0f;                                       // samples
+    dsp::EnvelopeFollower envelope;                                 // power form
+    dsp::ExpanderGain expander;
+    dsp::OnePoleFilter gainSmoother;                                // 20 Hz: the loop opens gently
+    bool feedbackActive = false;
+    dsp::OnePoleFilter delaySmoother;                               // 20 Hz: the pitch glides
 };

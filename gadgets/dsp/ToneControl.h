@@ -21,9 +21,17 @@ struct ToneControl
         return x * x * x * 19900.0f + 100.0f;
     }
 
+    // A corner past half the sample rate would fold the prewarp tangent over and make the
+    // filter unstable. At rates below about 41 kHz the top of the range is therefore held just
+    // below half the rate; at 44.1 kHz and above the limit never acts.
+    static constexpr float highestCornerRatio = 0.49f;
+
     void set (float knob, float fs) noexcept
     {
-        const float t = OnePoleFilter::prewarp (pi * cornerFrequency (knob), fs);
+        float fc = cornerFrequency (knob);
+        if (fc > highestCornerRatio * fs)
+            fc = highestCornerRatio * fs;
+        const float t = OnePoleFilter::prewarp (pi * fc, fs);
         if (knob > 0.5f)
             filter.setHighpass (t);
         else

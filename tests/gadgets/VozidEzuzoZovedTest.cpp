@@ -1,0 +1,113 @@
+#include "gadgets/GadgetN07.h"
+#include "gadgets/SettingsSweep.h"
+#include "support/Signals.h"
+
+using namespace gadgettest;
+
+namespace
+{
+// Gain of the gadget for a steady sine after its filters have settled (Reson 1 rings for
+// about a quarter of a second), measured on the last fifth of a second.
+double settledGain (std::array<float, 4> controls, double frequency, double sampleRate, float amplitude)
+{
+    const int length = (int) sampleRate;
+    const auto note = testsignals::sine (frequency, sampleRate, length, amplitude);
+    Stereo signal (note, note);
+    processInBlocks (*makeGadget<GadgetN07> (sampleRate, controls), signal, 256);
+
+    const int window = length / 5;
+    return testsignals::amplitudeAt (signal.left, frequency, sampleRate, length - window, window) / amplitude;
+}
+} // namespace
+
+// At full resonance the damping is 0.025, so each band-pass peaks with a gain of 1 / 0.025 = 40
+// exactly at its formant: Course 0 puts the three filters at 250, 3340 and 4340 Hz, Course 1
+// at 2950, 350 and 600 Hz. The other two filters add well under a percent there.
+struct FormantCase { float course; double frequency; };
+class VozidEzuzoZovedFormants : public ::testing::TestWithParam<FormantCase> {};
+
+TEST_P (VozidEzuzoZovedFormants, PeakOfFortyAtEachFormant)
+{
+    const auto c = GetParam();
+    const std::array<float, 4> controls { c.course, 1.0f, 0.0f, 0.5f };
+    EXPECT_NEAR (settledGain (controls, c.frequency, 48000.0, 0.01f), 40.0, 0.4);
+
+    // A few percent off the formant the gain has already fallen by half.
+    EXPECT_LT (settledGain (controls, c.frequency * 1.03, 48000.0, 0.01f), 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Course, VozidEzuzoZovedFormants,
+    ::testing::Values (FormantCase { 0.0f, 250.0 }, FormantCase { 0.0f, 3340.0 }, FormantCase { 0.0f, 4340.0 },
+                       FormantCase { 1.0f, 2950.0 }, FormantCase { 1.0f, 350.0 }, FormantCase { 1.0f, 600.0 }));
+
+// A loud note pushes the position to the end set with Env 1 and to the start set with Env 0,
+// whatever the Course knob says, so the formant that rings is the other set's one.
+struct EnvelopeCase { float course, env; double frequency; };
+class VozidEzuzoZovedEnvelope : public ::testing::TestWithParam<EnvelopeCase> {};
+
+TEST_P (VozidEzuzoZovedEnvelope, LoudNoteMovesTheFormants)
+{
+    const auto c = GetParam();
+    EXPECT_NEAR (settledGain ({ c.course, 1.0f, 0.0f, c.env }, c.frequency, 48000.0, 2.0f), 40.0, 0.4);
+}
+
+INSTANTIATE_TEST_SUITE_P (Env, VozidEzuzoZovedEnvelope,
+    ::testing::Values (EnvelopeCase { 0.0f, 1.0f, 2950.0 }, EnvelopeCase { 1.0f, 0.0f, 3340.0 }));
+
+// Only band-pass outputs are heard: a steady level and a signal at half the sample rate, both
+// passed unchanged by a dry path, die away completely.
+struct DryCase { const char* name; float sign; };
+class VozidEzuzoZovedDry : public ::testing::TestWithParam<DryCase> {};
+
+TEST_P (VozidEzuzoZovedDry, NothingOfTheInputGetsThrough)
+{
+    Stereo signal (24000);
+    for (int i = 0; i < signal.size(); ++i)
+        signal.left[(size_t) i] = signal.right[(size_t) i] = (i % 2 == 0 ? 0.5f : 0.5f * GetParam().sign);
+    processInBlocks (*makeGadget<GadgetN07> (48000.0, { 0.5f, 0.5f, 0.0f, 0.5f }), signal, 256);
+
+    for (size_t i = 12000; i < signal.left.size(); ++i)
+        ASSERT_LT (std::abs (signal.left[i]), 1e-4f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Input, VozidEzuzoZovedDry,
+    ::testing::Values (DryCase { "steady", 1.0f }, DryCase { "halfRate", -1.0f }));
+
+// Below 8680 Hz the highest formant would pass half the sample rate, where the prewarped
+// filter folds over. The gadget stops every formant at 0.45 of the rate: at 8 kHz the 4340 Hz
+// formant rings at 3600 Hz, and every setting stays finite and bounded.
+TEST (VozidEzuzoZoved, FormantsStayBelowHalfALowSampleRate)
+{
+    EXPECT_NEAR (settledGain ({ 0.0f, 1.0f, 0.0f, 0.5f }, 3600.0, 8000.0, 0.01f), 40.0, 1.0);
+
+    for (const double rate : { 8000.0, 11025.0 })
+    {
+        const auto input = swellingNote (rate, 4000);
+        for (const auto& controls : controlGrid (4))
+        {
+            auto output = input;
+            processInBlocks (*makeGadget<GadgetN07> (rate, controls), output, 64);
+            float peak = 0.0f;
+            for (size_t i = 0; i < output.left.size(); ++i)
+                peak = std::max ({ peak, std::abs (output.left[i]), std::abs (output.right[i]) });
+            ASSERT_LT (peak, 100.0f) << rate << " Hz, controls " << controls[0] << " " << controls[1] << " "
+                                     << controls[2] << " " << controls[3];
+        }
+    }
+}
+
+TEST (VozidEzuzoZoved, FiniteAndIndependentOfBlockSizeAtEverySetting)
+{
+    // With the oscillator still, only the end-of-block flushing of tiny states differs. With it
+    // running, the phase is summed once per block, and its rounding moves the sharp formants
+    // by a hair, about 0.1 % of the output's peak.
+    expectFiniteAndIndependentOfBlockSize<GadgetN07> (4, [] (const std::array<float, 4>& controls)
+    {
+        return controls[2] == 0.0f ? 1e-5f : 5e-3f;
+    });
+}
+
+TEST (VozidEzuzoZoved, ProcessingDoesNotAllocate)
+{
+    expectNoAllocationWhileProcessing<GadgetN07> ({ 0.4f, 0.8f, 0.7f, 0.9f });
+}

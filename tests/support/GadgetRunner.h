@@ -2,6 +2,7 @@
 
 #include "gadgets/Gadgets.h"
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Gadgets.h"
+#include "dsp/Lfo.h"
+#include "dsp/OnePoleFilter.h"
 
-// "Rozur Arizoz": six-stage phaser with feedback: six allpass filters per channel swept together by a triangle oscillator.
+// "Rozur Arizoz": a six-stage phaser with feedback. Each channel runs six first-order
+// allpasses whose corners are swept together, exponentially, by a triangle oscillator; the
+// chain output is mixed half and half with the chain input, and part of it is fed back.
 class GadgetN02 final : public Gadgets
 {
 public:
@@ -11,4 +15,30 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    static constexpr int numStages = 6;
+    static constexpr int refreshInterval = 8;   // samples between two recomputations of the sweep
+    static constexpr std::array<float, numStages> baseCorners { 160.0f, 330.0f, 480.0f, 980.0f, 1600.0f, 2600.0f };
+    static constexpr float topCornerLimit = 20000.0f;
+
+    // The allpass stage k (0 = lowest corner) of a channel (0 = left), for inspection.
+    const dsp::OnePoleFilter& getStage (int channel, int k) const noexcept
+    {
+        return (channel == 0 ? chainLeft : chainRight)[(size_t) k];
+    }
+
+private:
+    using Chain = std::array<dsp::OnePoleFilter, numStages>;
+
+    void sweepChain (Chain& chain, float theta) const noexcept;
+    static float runChain (Chain& chain, float x) noexcept;
+
+    float dryGain = 0.5f, wetGain = 0.5f;
+    float feedback = 0.4f;
+    float amount = 0.5f;
+    float rate = 1.0f;                    // oscillator frequency in Hz
+    dsp::Lfo lfoLeft, lfoRight;           // same increment, both start at 0: the channels sweep in step
+    Chain chainLeft {}, chainRight {};
+    float lastOutLeft = 0.0f, lastOutRight = 0.0f;
+    int coefficientCounter = refreshInterval;
 };

@@ -1,5 +1,21 @@
 #include "GadgetN03.h"
 
+#include <algorithm>
+
+namespace
+{
+// Line lengths and output taps at the reference rate.
+constexpr int maxPreDelayReference = 10240;
+constexpr int excursionReference = 8;
+constexpr std::array<int, 4> diffuserReference { 142, 107, 379, 277 };
+constexpr int leftHalfReference[] { 672, 4453, 1800, 3720 };
+constexpr int rightHalfReference[] { 908, 4217, 2656, 3163 };
+constexpr std::array<int, 7> leftTapReference { 266, 2974, 1913, 1996, 1990, 187, 1066 };
+constexpr std::array<int, 7> rightTapReference { 353, 3627, 1228, 2673, 2111, 335, 121 };
+
+constexpr int preDelayMask = 0x1ffff;
+} // namespace
+
 GadgetN03::GadgetN03()
     : Gadgets ("Diduvav Ivero", 2, 4, { "Delay", "Damp.", "Effect", "Decay" }, { 0.2f, 0.5f, 0.2f, 1.0f })
 {
@@ -7,19 +23,177 @@ GadgetN03::GadgetN03()
                   "(I don't like most of guitar amps included ones). I don't know why, but when I start to play "
                   "with reverberation effects, at one moment all the controls are set to the maximum. Here, they "
                   "are this way from the beginning, for bathroom of cathedral-like ambiances.";
+
+    // A gadget made ready by its controls alone, before any prepare, still has sane lines.
+    setLengths (sampleRate);
+}
+
+void GadgetN03::setLengths (double rate) noexcept
+{
+    // Above the cap the lines stop growing: the reverb gets shorter in time instead of
+    // overrunning buffers sized for 192 kHz.
+    const double r = std::min (rate, highestScaledRate) / referenceRate;
+    const auto scale = [r] (int reference) { return dsp::roundToInt (r * reference); };
+
+    lengths.maxPreDelay = scale (maxPreDelayReference);
+    lengths.excursion = scale (excursionReference);
+    for (size_t i = 0; i < diffuserReference.size(); ++i)
+        lengths.diffusers[i] = scale (diffuserReference[i]);
+
+    lengths.leftHalf = { scale (leftHalfReference[0]), scale (leftHalfReference[1]),
+                         scale (leftHalfReference[2]), scale (leftHalfReference[3]) };
+    lengths.rightHalf = { scale (rightHalfReference[0]), scale (rightHalfReference[1]),
+                          scale (rightHalfReference[2]), scale (rightHalfReference[3]) };
+
+    for (size_t i = 0; i < leftTapReference.size(); ++i)
+    {
+        lengths.leftTaps[i] = scale (leftTapReference[i]);
+        lengths.rightTaps[i] = scale (rightTapReference[i]);
+    }
+}
+
+void GadgetN03::prepare (double newSampleRate, int newBlockSize)
+{
+    Gadgets::prepare (newSampleRate, newBlockSize);
+    setLengths (newSampleRate);
 }
 
 void GadgetN03::updateInternals()
 {
     needsUpdate = false;
+    predelaySamples = (int) std::floor ((float) lengths.maxPreDelay * control (0));
+    modExcursion = lengths.excursion;
+    decayDiffusion1 = 0.75f;
+    decayDiffusion2 = 0.75f;
+    inputDiffusion1 = 0.85f;
+    inputDiffusion2 = 0.725f;
+    bandwidth = 0.99f;
+    decay = control (3) * 0.9f + 0.05f;
+    damping = control (1) * 0.7f;
+    effect = control (2);
 }
 
-void GadgetN03::process (float*, float*, int, float)
+template <int Allpass2Size>
+void GadgetN03::TankHalf<Allpass2Size>::run (float x, const HalfLengths& length, int offset, float eta,
+                                             float decayGain, float dampingAmount,
+                                             float decayDiffusion1, float decayDiffusion2) noexcept
 {
-    // Until its processing is written this gadget passes the audio through untouched.
-    beginBlock();
+    // Modulated allpass: its tap moves by a fraction of a sample, interpolated by a
+    // first-order allpass so the modulation adds no lowpass colour.
+    const int tapOffset = length.modulated + offset;
+    const float tap = eta * modulated.at (tapOffset) + modulated.at (tapOffset + 1) - eta * interpolatorMemory;
+    interpolatorMemory = tap;
+    modulated.current() = x + decayDiffusion1 * tap;
+    modulated.step();
+
+    delay1.current() = (1.0f - decayDiffusion1 * decayDiffusion1) * tap - decayDiffusion1 * x;
+    const float delayed = delay1.at (length.delay1);
+    delay1.step();
+
+    dampingState = (1.0f - dampingAmount) * delayed + dampingAmount * dampingState;
+
+    delay2.current() = allpass2.positiveAllpass (decayGain * dampingState, length.allpass2, decayDiffusion2);
+    allpass2.step();
+    delay2.step();
+}
+
+template <int Allpass2Size>
+void GadgetN03::TankHalf<Allpass2Size>::clear() noexcept
+{
+    modulated.clear();
+    delay1.clear();
+    allpass2.clear();
+    delay2.clear();
+    dampingState = 0.0f;
+    interpolatorMemory = 0.0f;
+}
+
+template <int Allpass2Size>
+void GadgetN03::TankHalf<Allpass2Size>::flush() noexcept
+{
+    dsp::flushDenormal (dampingState);
+    dsp::flushDenormal (interpolatorMemory);
+}
+
+void GadgetN03::process (float* left, float* right, int n, float)
+{
+    if (! beginBlock())
+        return;
+
+    const float dryGain = 1.0f - 0.5f * effect * effect;
+    const float wetGain = 0.5f * effect;
+    const double rate = sampleRate;
+
+    // An input diffuser: allpass, then the cell just written is flushed before the line steps.
+    const auto diffuse = [] (auto& line, float x, int length, float g)
+    {
+        const float y = line.positiveAllpass (x, length, g);
+        dsp::flushDenormal (line.current());
+        line.step();
+        return y;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        // A pre-delay of 0 reads the sample just written.
+        preDelay.current() = (left[i] + right[i]) * 0.5f;
+        const float delayedInput = preDelay.cells[(size_t) ((preDelay.index + predelaySamples) & preDelayMask)];
+        preDelay.step();
+
+        const float b = bandwidth * delayedInput + (1.0f - bandwidth) * bandwidthState;
+        bandwidthState = b;
+
+        float d = diffuse (diffuser1, b, lengths.diffusers[0], inputDiffusion1);
+        d = diffuse (diffuser2, d, lengths.diffusers[1], inputDiffusion1);
+        d = diffuse (diffuser3, d, lengths.diffusers[2], inputDiffusion2);
+        d = diffuse (diffuser4, d, lengths.diffusers[3], inputDiffusion2);
+
+        // Figure of eight: each half is fed by the other half's last delay, both read before
+        // either half writes this sample.
+        const float intoLeft = decay * rightHalf.delay2.at (lengths.rightHalf.delay2) + d;
+        const float intoRight = decay * leftHalf.delay2.at (lengths.leftHalf.delay2) + d;
+
+        // About one sine period per second moves both modulated taps together.
+        const double s = std::sin ((double) ((float) lfoCounter * dsp::twoPi) / rate);
+        const float j = (float) s * (float) modExcursion;
+        const float whole = std::floor (j);
+        const int offset = (int) whole;
+        const float fraction = j - whole;
+        const float eta = (1.0f - fraction) / (1.0f + fraction);
+        lfoCounter = (double) (lfoCounter + 1) > rate ? 0 : lfoCounter + 1;
+
+        leftHalf.run (intoLeft, lengths.leftHalf, offset, eta, decay, damping, decayDiffusion1, decayDiffusion2);
+        rightHalf.run (intoRight, lengths.rightHalf, offset, eta, decay, damping, decayDiffusion1, decayDiffusion2);
+
+        const auto& lt = lengths.leftTaps;
+        const float sumL = rightHalf.delay1.at (lt[0]) + rightHalf.delay1.at (lt[1]) - rightHalf.allpass2.at (lt[2])
+                           + rightHalf.delay2.at (lt[3]) - leftHalf.delay1.at (lt[4]) - leftHalf.allpass2.at (lt[5])
+                           - leftHalf.delay2.at (lt[6]);
+
+        const auto& rt = lengths.rightTaps;
+        const float sumR = leftHalf.delay1.at (rt[0]) + leftHalf.delay1.at (rt[1]) - leftHalf.allpass2.at (rt[2])
+                           + leftHalf.delay2.at (rt[3]) - rightHalf.delay1.at (rt[4]) - rightHalf.allpass2.at (rt[5])
+                           - rightHalf.delay2.at (rt[6]);
+
+        left[i] = dryGain * left[i] + wetGain * (0.6f * sumL);
+        right[i] = dryGain * right[i] + wetGain * (0.6f * sumR);
+    }
+
+    // Tank lines are left alone: only the recursive one-sample memories are flushed.
+    dsp::flushDenormal (bandwidthState);
+    leftHalf.flush();
+    rightHalf.flush();
 }
 
 void GadgetN03::reset()
 {
+    lfoCounter = 0;
+    preDelay.clear();
+    diffuser1.clear();
+    diffuser2.clear();
+    diffuser3.clear();
+    diffuser4.clear();
+    leftHalf.clear();
+    rightHalf.clear();
+    bandwidthState = 0.0f;
 }

@@ -2,13 +2,109 @@
 
 #include "Gadgets.h"
 
-// "Diduvav Ivero": plate reverberator: pre-delay, input diffusion and a figure-of-eight tank of two cross-coupled halves.
+// "Diduvav Ivero": a plate reverberator. A pre-delay, a bandwidth lowpass and four input
+// diffusers feed a figure-of-eight tank of two cross-coupled halves (modulated allpass,
+// delay, damping lowpass, allpass, delay); seven taps per side form each output. Every
+// line lives inside the object, sized for 192 kHz, so nothing is allocated after creation.
 class GadgetN03 final : public Gadgets
 {
 public:
     GadgetN03();
 
+    void prepare (double newSampleRate, int newBlockSize) override;
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    // The line lengths are designed at this rate and scaled to the host's, up to the cap.
+    static constexpr double referenceRate = 29800.0;
+    static constexpr double highestScaledRate = 192000.0;
+
+    // Lengths of one tank half, in samples.
+    struct HalfLengths
+    {
+        int modulated = 0, delay1 = 0, allpass2 = 0, delay2 = 0;
+    };
+
+    struct Lengths
+    {
+        int maxPreDelay = 0, excursion = 0;
+        std::array<int, 4> diffusers {};
+        HalfLengths leftHalf, rightHalf;
+        std::array<int, 7> leftTaps {}, rightTaps {};   // left taps read the right half first, and vice versa
+    };
+
+    const Lengths& getLengths() const noexcept { return lengths; }
+    int getPreDelaySamples() const noexcept    { return predelaySamples; }
+
+private:
+    // A power-of-two line running backward: the write index steps down after each sample,
+    // and the cell written d samples before the current write position sits at index + d.
+    template <int Size>
+    struct Line
+    {
+        static constexpr int mask = Size - 1;
+        std::array<float, (size_t) Size> cells {};
+        int index = Size - 1;
+
+        float& at (int offset) noexcept { return cells[(size_t) ((index + offset) & mask)]; }
+        float& current() noexcept       { return cells[(size_t) index]; }
+        void step() noexcept            { index = dsp::stepBackward (index, Size); }
+
+        void clear() noexcept
+        {
+            cells.fill (0.0f);
+            index = Size - 1;
+        }
+
+        // x - g * tap goes in, (1 - g^2) * tap + g * x comes out. The caller steps the line.
+        float positiveAllpass (float x, int length, float g) noexcept
+        {
+            const float tap = at (length);
+            current() = x - g * tap;
+            return (1.0f - g * g) * tap + g * x;
+        }
+    };
+
+    // Modulated allpass, delay, damping lowpass, allpass, delay: one half of the tank.
+    template <int Allpass2Size>
+    struct TankHalf
+    {
+        Line<8192> modulated;
+        Line<65536> delay1;
+        Line<Allpass2Size> allpass2;
+        Line<32768> delay2;
+        float dampingState = 0.0f;
+        float interpolatorMemory = 0.0f;
+
+        // One sample into the half; its result lands in delay2, read by the other half next time.
+        void run (float x, const HalfLengths& length, int offset, float eta,
+                  float decayGain, float dampingAmount, float decayDiffusion1, float decayDiffusion2) noexcept;
+
+        void clear() noexcept;
+        void flush() noexcept;
+    };
+
+    void setLengths (double rate) noexcept;
+
+    int predelaySamples = 0;
+    int modExcursion = 0;
+    float decay = 0.95f;
+    float decayDiffusion1 = 0.75f, decayDiffusion2 = 0.75f;
+    float inputDiffusion1 = 0.85f, inputDiffusion2 = 0.725f;
+    float bandwidth = 0.99f;
+    float damping = 0.35f;
+    float effect = 0.2f;
+    int lfoCounter = 0;
+    Lengths lengths;
+
+    Line<131072> preDelay;
+    Line<2048> diffuser1;
+    Line<1024> diffuser2;
+    Line<4096> diffuser3;
+    Line<4096> diffuser4;
+    TankHalf<16384> leftHalf;
+    TankHalf<32768> rightHalf;
+
+    float bandwidthState = 0.0f;
 };

@@ -2,6 +2,7 @@
 
 #include "ParameterBank.h"
 #include "VuMeter.h"
+#include "editor/CustomLookAndFeel.h"
 #include "gadgets/GadgetSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -81,6 +82,7 @@ public:
     std::array<GadgetSlot, numSlots> slots;
     ParameterBank parameters;
     std::array<SimpleVuMeter, 2> meters;
+    CustomLookAndFeel lookAndFeel;    // outlives every editor that borrows it
 
 private:
     void processMidiControllers (const juce::MidiBuffer& midi);

@@ -659,14 +659,14 @@ Image drawPedal (const PedalDesign& design, int index, bool hot)
     Image image (Image::ARGB, 369, 282, true);
     Graphics g (image);
 
-    const Rectangle<float> body (92.0f, 14.0f, 184.0f, 230.0f);
+    const Rectangle<float> body (82.0f, 12.0f, 200.0f, 236.0f);
     const auto face = body.reduced (5.0f);
     Path bodyPath;
     bodyPath.addRoundedRectangle (body, 14.0f);
 
     // Jacks on both sides, behind the enclosure.
-    drawJack (g, { body.getX() - 11.0f, 54.0f, 14.0f, 24.0f });
-    drawJack (g, { body.getRight() - 3.0f, 54.0f, 14.0f, 24.0f });
+    drawJack (g, { body.getX() - 11.0f, 52.0f, 14.0f, 24.0f });
+    drawJack (g, { body.getRight() - 3.0f, 52.0f, 14.0f, 24.0f });
 
     // The box standing on the panel: a soft shadow, or for the hot finish a glow.
     if (hot)
@@ -742,7 +742,7 @@ Image drawPedal (const PedalDesign& design, int index, bool hot)
     }
 
     // The printed window with the motif.
-    const Rectangle<float> window (face.getX() + 12.0f, face.getY() + 78.0f, face.getWidth() - 24.0f, 76.0f);
+    const Rectangle<float> window (face.getX() + 12.0f, face.getY() + 78.0f, face.getWidth() - 24.0f, 80.0f);
     g.setColour (ink.withMultipliedAlpha (hot ? 0.18f : 0.12f));
     g.fillRoundedRectangle (window, 6.0f);
     g.setColour (ink);
@@ -753,13 +753,30 @@ Image drawPedal (const PedalDesign& design, int index, bool hot)
         design.motif (g, window, ink);
     }
 
-    // Lettering.
-    g.setColour (ink);
-    g.setFont (boldFont (17.0f, 0.12f));
-    g.drawText (design.word, Rectangle<float> (face.getX(), window.getBottom() + 3.0f, face.getWidth(), 20.0f), Justification::centred, false);
-    g.setColour (ink.withMultipliedAlpha (0.7f));
-    g.setFont (regularFont (9.0f, 0.35f));
-    g.drawText ("FRETWERK", Rectangle<float> (face.getX(), window.getBottom() + 21.0f, face.getWidth(), 10.0f), Justification::centred, false);
+    // Lettering; on the hot finish it gets a dark edge so it reads over the flames.
+    const Rectangle<float> wordArea (face.getX(), window.getBottom() + 3.0f, face.getWidth(), 20.0f);
+    const Rectangle<float> brandArea (face.getX(), window.getBottom() + 21.0f, face.getWidth(), 10.0f);
+    if (hot)
+    {
+        GlyphArrangement glyphs;
+        glyphs.addFittedText (boldFont (17.0f, 0.12f), design.word, wordArea.getX(), wordArea.getY(), wordArea.getWidth(), wordArea.getHeight(), Justification::centred, 1);
+        glyphs.addFittedText (boldFont (9.5f, 0.35f), "FRETWERK", brandArea.getX(), brandArea.getY(), brandArea.getWidth(), brandArea.getHeight(), Justification::centred, 1);
+        Path letters;
+        glyphs.createPath (letters);
+        g.setColour (Colour (0xc05a0a04));
+        g.strokePath (letters, PathStrokeType (2.6f, PathStrokeType::curved, PathStrokeType::rounded));
+        g.setColour (ink);
+        g.fillPath (letters);
+    }
+    else
+    {
+        g.setColour (ink);
+        g.setFont (boldFont (17.0f, 0.12f));
+        g.drawText (design.word, wordArea, Justification::centred, false);
+        g.setColour (ink.withMultipliedAlpha (0.7f));
+        g.setFont (regularFont (9.0f, 0.35f));
+        g.drawText ("FRETWERK", brandArea, Justification::centred, false);
+    }
 
     drawFootswitch (g, { face.getCentreX(), face.getBottom() - 22.0f });
 

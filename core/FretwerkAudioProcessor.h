@@ -3,6 +3,7 @@
 #include "ParameterBank.h"
 #include "PresetManager.h"
 #include "VuMeter.h"
+#include "editor/CustomLookAndFeel.h"
 #include "gadgets/GadgetSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -85,6 +86,7 @@ public:
     ParameterBank parameters;
     std::unique_ptr<PresetManager> presetManager;   // created after the meters, freed first
     std::array<SimpleVuMeter, 2> meters;
+    CustomLookAndFeel lookAndFeel;    // outlives every editor that borrows it
 
 private:
     void processMidiControllers (const juce::MidiBuffer& midi);

@@ -2,12 +2,34 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Placeholder until the artwork lands: the panel fonts only.
+// The plug-in's one look: the colour scheme of combo boxes and menus, the two embedded
+// interface fonts, combo boxes drawn as a picture with two arrows, and tooltips in the
+// plug-in font. The processor owns it so it outlives every editor that borrows it.
 class CustomLookAndFeel : public juce::LookAndFeel_V2
 {
 public:
-    juce::Font getPanelFont (bool regular) const
-    {
-        return regular ? juce::Font (16.0f) : juce::Font (16.0f, juce::Font::italic);
-    }
+    CustomLookAndFeel();
+    ~CustomLookAndFeel() override;
+
+    // A copy of the regular (true) or italic (false) font; callers change the copy as they need.
+    juce::Font getPanelFont (bool regular) const;
+
+    // The serif of the gadget descriptions: the system's "Times New Roman" when it exists,
+    // otherwise the embedded metric-compatible serif.
+    juce::Font getDescriptionFont (float height) const;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    juce::Font regularFont;
+    juce::Font italicFont;
+    juce::Image comboBackgroundSmall;
+    juce::Image comboBackgroundLarge;
+
+private:
+    juce::Typeface::Ptr serifTypeface;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomLookAndFeel)
 };

@@ -1,0 +1,143 @@
+#include "KnobComponent.h"
+
+#include "EditorResources.h"
+#include "LearnTint.h"
+
+namespace
+{
+bool isSingleClick (const juce::MouseEvent& e)      { return e.getNumberOfClicks() == 1; }
+bool isDoubleLeftClick (const juce::MouseEvent& e)  { return e.getNumberOfClicks() > 1 && e.mods.isLeftButtonDown(); }
+} // namespace
+
+KnobComponent::KnobComponent()
+    : picture (EditorResources::loadPicture (EditorResources::knob))
+{
+    setBufferedToImage (true);
+}
+
+KnobComponent::~KnobComponent()
+{
+    stopTimer();
+}
+
+void KnobComponent::setLabel (const juce::String& newLabel)
+{
+    label = newLabel;
+    repaint();
+}
+
+void KnobComponent::startLearn()
+{
+    learnPending = true;
+    startTimer (learnTimeoutMs);
+    repaint();
+}
+
+void KnobComponent::stopLearn()
+{
+    learnPending = false;
+    stopTimer();
+    repaint();
+}
+
+float KnobComponent::pointerAngle (float knobValue) noexcept
+{
+    return knobValue * 4.0f * juce::MathConstants<float>::pi / 3.0f + 5.0f * juce::MathConstants<float>::pi / 6.0f;
+}
+
+void KnobComponent::setToCentreByDoubleClick()
+{
+    if (learnPending)
+        return;
+
+    value = 0.5f;
+    repaint();
+    sendSynchronousChangeMessage();
+}
+
+void KnobComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (isSingleClick (e) && e.mods.isRightButtonDown())
+    {
+        learnPending = true;
+        startTimer (learnTimeoutMs);
+        repaint();
+        sendChangeMessage();
+    }
+    else if (isDoubleLeftClick (e))
+    {
+        setToCentreByDoubleClick();
+    }
+}
+
+void KnobComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() || learnPending)
+        return;
+
+    // Whole pixels only, so a hand that trembles by a fraction of a pixel moves nothing.
+    const float dy = e.position.y - e.mouseDownPosition.y;
+    const auto step = (float) (juce::roundToInt (dy) / 100.0);
+
+    // The step is remembered even at a limit, so turning back acts from the first pixel.
+    value = value - (step - lastDragStep);
+    lastDragStep = step;
+    value = juce::jlimit (0.0f, 1.0f, value);
+    repaint();
+    sendChangeMessage();
+}
+
+void KnobComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (isDoubleLeftClick (e))
+    {
+        if (learnPending)
+            return;
+        setToCentreByDoubleClick();
+    }
+    lastDragStep = 0.0f;
+}
+
+void KnobComponent::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (learnPending)
+        return;
+
+    value = juce::jlimit (0.0f, 1.0f, value + wheel.deltaY * 0.05f);
+    repaint();
+    sendChangeMessage();
+}
+
+void KnobComponent::paint (juce::Graphics& g)
+{
+    if (learnPending)
+        drawPictureTintedRed (g, picture);
+    else
+        g.drawImageAt (picture, 0, 0);
+
+    if (label.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xFFFFFFFF));
+        g.setFont (labelFont);
+        g.drawFittedText (label.toLowerCase(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1);
+    }
+
+    const float angle = pointerAngle (value);
+    const auto r = (float) juce::jmin (picture.getWidth(), picture.getHeight());
+    const juce::Point<float> centre ((float) (picture.getWidth() / 2), (float) (picture.getHeight() / 2));
+    const juce::Point<float> direction (std::cos (angle), std::sin (angle));
+    g.setColour (juce::Colour (0xFFFFFFFF));
+    g.drawLine (juce::Line<float> (centre + direction * (0.25f * r), centre + direction * (0.35f * r)), 2.0f);
+}
+
+void KnobComponent::resized()
+{
+    repaint();
+}
+
+void KnobComponent::timerCallback()
+{
+    // The timer keeps ticking; later ticks find nothing to clear.
+    learnPending = false;
+    repaint();
+}

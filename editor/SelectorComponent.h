@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A round button for one effect algorithm, lit when selected. It never selects itself: it
+// announces clicks and the mouse entering or leaving it, and the owner decides.
+class SelectorComponent : public juce::Component,
+                          public juce::ChangeBroadcaster,
+                          public juce::Timer
+{
+public:
+    enum Event
+    {
+        clicked = 0,
+        mouseEntered = 1,
+        mouseLeft = 2
+    };
+
+    SelectorComponent();
+    ~SelectorComponent() override;
+
+    void setState (bool newState)                { state = newState; }
+    bool getState() const noexcept               { return state; }
+    void setText (const juce::String& newText)   { text = newText; }
+    const juce::String& getText() const noexcept { return text; }
+    int getLastEvent() const noexcept            { return lastEvent; }
+
+    void startLearn();
+    void stopLearn();
+    bool isLearnPending() const noexcept         { return learnPending; }
+
+    // The disc's fill for the selected and learn-pending combination.
+    static juce::Colour fillColour (bool selected, bool pending) noexcept;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+private:
+    bool state = false;
+    int lastEvent = clicked;
+    juce::String text;
+    bool learnPending = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SelectorComponent)
+};

@@ -1,0 +1,48 @@
+#include "editor/EditorResources.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/VuMeterComponent.h"
+
+namespace
+{
+// An analyser whose level the test sets directly.
+struct FixedLevel final : public AbstractVuMeterDSP
+{
+    void reset() override {}
+    void computeLevels() override {}
+    void process (const float*, int) override {}
+};
+
+// Each band holds its lower bound: -6.02 dB (a constant 0.5) lies in -8 up to -6, picture 6.
+struct LevelCase { float db; int picture; };
+} // namespace
+
+class MeterPicture : public EditorTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P (MeterPicture, LevelSelectsItsBandAndThatPictureIsDrawn)
+{
+    EXPECT_EQ (VuMeterComponent::pictureIndexFor (GetParam().db), GetParam().picture);
+
+    FixedLevel level;
+    level.levelDb = GetParam().db;
+    VuMeterComponent meter (&level);
+    meter.setBounds (0, 0, 11, 51);
+    meter.timerCallback();
+    const auto shown = paintOf (meter);
+    const auto expected = EditorResources::loadPicture (EditorResources::meterName (GetParam().picture));
+    for (int y = 0; y < 51; y += 5)
+        for (int x = 0; x < 11; x += 2)
+            ASSERT_EQ (shown.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P (Bands, MeterPicture,
+    ::testing::Values (LevelCase { -200.0f, 0 }, LevelCase { -40.01f, 0 }, LevelCase { -40.0f, 1 },
+                       LevelCase { -30.0f, 2 }, LevelCase { -15.5f, 3 }, LevelCase { -6.02f, 6 },
+                       LevelCase { -2.0f, 9 }, LevelCase { -0.001f, 9 }, LevelCase { 0.0f, 10 }, LevelCase { 12.0f, 10 }));
+
+TEST_F (EditorTest, MeterPicturesDifferFromEachOther)
+{
+    const auto none = EditorResources::loadPicture (EditorResources::meterName (0));
+    const auto all = EditorResources::loadPicture (EditorResources::meterName (10));
+    // The top segment (red) is lit only in the last picture.
+    EXPECT_GT (all.getPixelAt (5, 3).getRed(), none.getPixelAt (5, 3).getRed() + 100);
+}

@@ -1,5 +1,7 @@
 #include "FretwerkAudioProcessor.h"
 
+#include "editor/FretwerkAudioProcessorEditor.h"
+
 #include "StateChunk.h"
 
 #include <cmath>
@@ -321,7 +323,7 @@ void FretwerkAudioProcessor::swapSlots (int a, int b)
 //======================================================================================
 juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FretwerkAudioProcessorEditor (*this);
 }
 
 void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -74,6 +74,9 @@ public:
     void applyAllParameters();
     void swapSlots (int a, int b);
 
+    // Tells the host and the listeners about a value that was already applied.
+    void sendParameterChangeToListeners (int index, float normalised) { sendParamChangeMessageToListeners (index, normalised); }
+
     // Tells the host and the listeners about one value, wrapped in a change gesture.
     void notifyHostOfChange (int index, float normalised);
 

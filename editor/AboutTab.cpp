@@ -1,6 +1,6 @@
 #include "AboutTab.h"
 
-#include "Pictures.h"
+#include "EditorResources.h"
 
 // For maintainers only: the game appears after eight clicks in the top band of the page,
 // alternating between its two corners in this order: left, left, right, left, right,
@@ -34,8 +34,8 @@ AboutTab::AboutTab (const CustomLookAndFeel* laf, juce::File gameSettingsFile)
 
 void AboutTab::initialise (const CustomLookAndFeel* laf)
 {
-    backgroundImage = pictures::load ("panel.png");
-    gamePicture = pictures::load ("game.png");
+    backgroundImage = EditorResources::loadPicture (EditorResources::panel);
+    gamePicture = EditorResources::loadPicture (EditorResources::gamePicture);
     textFont = (laf != nullptr ? laf->getPanelFont (true) : juce::Font (16.0f)).withHeight (20.0f);
     linkFont = (laf != nullptr ? laf->getPanelFont (false) : juce::Font (16.0f, juce::Font::italic)).withHeight (20.0f);
 

@@ -1,24 +1,15 @@
 #include "ComponentPedalAnim.h"
 
-#include "Pictures.h"
+#include "CustomLookAndFeel.h"
 
 #include <cmath>
 
 ComponentPedalAnim::ComponentPedalAnim (juce::Font font) : nameFont (std::move (font)) {}
 
-juce::Font ComponentPedalAnim::descriptionFont()
+juce::Font ComponentPedalAnim::descriptionFont() const
 {
-    static const juce::Typeface::Ptr embedded = [] () -> juce::Typeface::Ptr {
-        if (juce::Font::findAllTypefaceNames().contains ("Times New Roman"))
-            return {};
-        int size = 0;
-        if (const void* bytes = pictures::data ("LiberationSerif-Regular.ttf", size))
-            return juce::Typeface::createSystemTypefaceFor (bytes, (size_t) size);
-        return {};
-    }();
-
-    if (embedded != nullptr)
-        return juce::Font (embedded).withHeight (18.0f);
+    if (auto* laf = dynamic_cast<const CustomLookAndFeel*> (&getLookAndFeel()))
+        return laf->getDescriptionFont (18.0f);
     return juce::Font ("Times New Roman", 18.0f, juce::Font::plain);
 }
 

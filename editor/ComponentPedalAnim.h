@@ -26,9 +26,8 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
-    // The serif used for the descriptions: the system's Times New Roman where it exists,
-    // otherwise a metric-compatible serif compiled into the plug-in.
-    static juce::Font descriptionFont();
+    // The serif of the descriptions, from the plug-in's look where it is installed.
+    juce::Font descriptionFont() const;
 
     bool isAnimating = false;
     int stepCount = 0;

@@ -1,10 +1,10 @@
 #include "GadgetChainerComponent.h"
 
-#include "Pictures.h"
+#include "EditorResources.h"
 
 GadgetChainerComponent::GadgetChainerComponent (const CustomLookAndFeel* laf)
     : stripFont (laf != nullptr ? laf->getPanelFont (true) : juce::Font (16.0f)),
-      stripPicture (pictures::load ("strip.png"))
+      stripPicture (EditorResources::loadPicture (EditorResources::chainStrip))
 {
 }
 

@@ -598,7 +598,7 @@ void FretwerkAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
     processor.parameters.setPlainValue (index, (float) (impulseChooser.getSelectedId() - 1));
     const float v = processor.parameters.values[(size_t) index].load();
     processor.setParameter (index, v);
-    processor.sendParamChangeMessageToListeners (index, v);
+    processor.sendParameterChangeToListeners (index, v);
     processor.endParameterChangeGesture (index);
 }
 

@@ -2,7 +2,10 @@
 
 #include "Gadgets.h"
 
-// "Vaduzavadura RA": amplifier tone stack: the third-order analog network of bass, middle and treble potentiometers.
+#include <array>
+
+// "Vaduzavadura RA": amplifier tone stack: the third-order analog network of bass, middle and
+// treble potentiometers, brought to the sample rate by the bilinear transform.
 class GadgetN12 final : public Gadgets
 {
 public:
@@ -11,4 +14,29 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    // Normalised third-order denominator (a0 = 1) and the numerator left after its zero at
+    // DC is taken out as a first difference of the input.
+    struct Coefficients
+    {
+        float a1, a2, a3, c0, c1, c2;
+    };
+
+    Coefficients getCoefficients() const noexcept { return { a1, a2, a3, c0, c1, c2 }; }
+
+    // Fixed make-up gain: brings the stack's loss at the middle settings back near unity.
+    static constexpr float outputGain = 0.99f / 0.3528484f;
+
+private:
+    void keepSlowestPoleInside (float intendedSum) noexcept;
+
+    struct Channel
+    {
+        float previousInput = 0.0f;
+        float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+    };
+
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, c0 = 0.0f, c1 = 0.0f, c2 = 0.0f;
+    float gain = outputGain;
+    Channel channelL, channelR;
 };

@@ -52,8 +52,8 @@ inline std::vector<float> harshSignal (int seed)
 }
 
 // Runs every corner of the controls at the given rate with block sizes 1, 64 and 4096.
-// Returns a description of the first setting whose output is not finite or whose
-// processing allocated, or an empty string.
+// Returns a description of the first setting whose output is not finite, runs away (beyond
+// 100, ten times the loudest input) or whose processing allocated, or an empty string.
 inline std::string findFault (Gadgets& g, double sampleRate)
 {
     const auto left = harshSignal (1), right = harshSignal (2);
@@ -80,8 +80,12 @@ inline std::string findFault (Gadgets& g, double sampleRate)
             if (allocations != 0)
                 return "allocated" + where;
             for (size_t i = 0; i < l.size(); ++i)
+            {
                 if (! std::isfinite (l[i]) || ! std::isfinite (r[i]))
                     return "not finite" + where;
+                if (std::abs (l[i]) > 100.0f || std::abs (r[i]) > 100.0f)
+                    return "runs away" + where;
+            }
         }
     }
     return {};

@@ -2,8 +2,6 @@
 
 #include "Gadgets.h"
 
-#include <array>
-
 // "Vaduzavadura RA": amplifier tone stack: the third-order analog network of bass, middle and
 // treble potentiometers, brought to the sample rate by the bilinear transform.
 class GadgetN12 final : public Gadgets
@@ -14,15 +12,6 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
-
-    // Normalised third-order denominator (a0 = 1) and the numerator left after its zero at
-    // DC is taken out as a first difference of the input.
-    struct Coefficients
-    {
-        float a1, a2, a3, c0, c1, c2;
-    };
-
-    Coefficients getCoefficients() const noexcept { return { a1, a2, a3, c0, c1, c2 }; }
 
     // Fixed make-up gain: brings the stack's loss at the middle settings back near unity.
     static constexpr float outputGain = 0.99f / 0.3528484f;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Gadgets.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/OnePoleFilter.h"
 
-// "Zuzeza": rhythmic gate: an expander whose threshold is chopped by an oscillator.
+// "Zuzeza": rhythmic gate: a downward expander that a free-running oscillator switches on for
+// the first half of each period and off for the second.
 class GadgetN09 final : public Gadgets
 {
 public:
@@ -11,4 +14,15 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+private:
+    dsp::EnvelopeFollower envelope;   // power form, 200 Hz detector and attack
+    dsp::ExpanderGain expander;
+    dsp::OnePoleFilter gainSmoother;  // 20 Hz: the chops have rounded edges, never clicks
+    float rate = 1.0f;                // Hz
+    float increment = 0.0f;           // radians per sample
+
+    // The oscillator phase advances by one increment per sample, in double precision, so the
+    // gate switches on the same samples however the host splits the audio into blocks.
+    double phase = 0.0;
 };

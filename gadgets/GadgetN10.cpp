@@ -1,5 +1,26 @@
 #include "GadgetN10.h"
 
+#include <algorithm>
+
+namespace
+{
+// Rational approximation of tanh (y) / y in q = y^2: the conductance of a diode pair relative
+// to its small-signal value.
+inline double tanhRatio (double q) noexcept
+{
+    return ((q + 105.0) * q + 945.0) / ((15.0 * q + 420.0) * q + 945.0);
+}
+
+constexpr double kappa = 0.5446623;    // coupling of the inner stages
+constexpr double lambda = 0.18155411;  // coupling of the last stage
+
+inline void flushState (double& x) noexcept
+{
+    if (x >= -1.0e-8 && x <= 1.0e-8)
+        x = 0.0;
+}
+} // namespace
+
 GadgetN10::GadgetN10()
     : Gadgets ("Zeverodaz", 8, 4, { "Cutoff", "Reson", "LFO", "Env" }, { 1.0f, 0.5f, 0.0f, 0.5f })
 {
@@ -12,14 +33,115 @@ GadgetN10::GadgetN10()
 void GadgetN10::updateInternals()
 {
     needsUpdate = false;
+
+    const float reson = control (1);
+    k = reson < 0.5f ? reson + 0.5f : (reson - 0.5f) * 12.0f + 1.0f;
+
+    const float c = (1.0f / fs()) * -6.2831855f * 1000.0f;
+    envelope.detector = std::exp (c * 0.5f);   // 500 Hz
+    envelope.attack = std::exp (c / 40.0f);    // 25 Hz
+    envelope.release = std::exp (c / 200.0f);  // 5 Hz
+
+    const float lfo = control (2);
+    sweep.envDepth = dsp::SweepPosition::envelopeDepth (control (3));
+    sweep.lfoDepth = lfo * lfo * 0.5f;
+    rate = dsp::logInterpolate (0.1f, 5.0f, lfo);
 }
 
-void GadgetN10::process (float*, float*, int, float)
+// The diode conductances are linearised around the stored state; with them fixed, the
+// trapezoidal network is linear and its fourth output has the closed form N / M.
+//
+// The solve runs in double precision. Stage outputs are recovered from the last one by
+// dividing differences of nearly equal values by the stage conductances, so each stage
+// multiplies the rounding error by about 1/g: in single precision a low cutoff (g near
+// 1e-3 at 40 Hz) left the states dominated by rounding noise, and at 192 kHz the filter ran
+// away. Double precision keeps that error far below the signal at every cutoff and rate.
+float GadgetN10::Ladder::process (float input, float gain, float resonance) noexcept
 {
-    // Until its processing is written this gadget passes the audio through untouched.
-    beginBlock();
+    const double x = input, gc = gain, kr = resonance;
+
+    const double u = (x + (double) previousInput) * 0.5 - kr * s4;
+    const double g0 = gc * tanhRatio (u * u);
+    const double d21 = kappa * (s2 - s1);
+    const double g1 = gc * kappa * tanhRatio (d21 * d21);
+    const double d32 = kappa * (s3 - s2);
+    const double g2 = gc * kappa * tanhRatio (d32 * d32);
+    const double d43 = kappa * (s4 - s3);
+    const double g3 = gc * kappa * tanhRatio (d43 * d43);
+    const double l4 = lambda * s4;
+    const double g4 = gc * lambda * tanhRatio (l4 * l4);
+
+    const double num = (((s1 + s2 + s3 + s4 + g0 * x) * g1 + (s3 + s2 + s4)) * g2 + (s3 + s4)
+                        + (2.0 * s3 + 2.0 * s4) * g1) * g3
+                      + s4 + 2.0 * s4 * g1 + (3.0 * s4 * g1 + 2.0 * s4) * g2;
+    const double den = (((kr * g0 + g4 + 4.0) * g1 + g4 + 3.0) * g2 + ((2.0 * g4 + 4.0) * g1 + g4) + 2.0) * g3
+                      + g4 + (2.0 * g4 + 2.0) * g1 + ((3.0 * g4 + 3.0) * g1 + 2.0 * g4 + 2.0) * g2 + 1.0;
+    const double y4 = num / den;
+
+    const double y3 = ((g4 + 1.0 + g3) * y4 - s4) / g3;
+    const double y2 = ((g3 + 1.0 + g2) * y3 - s3 - y4 * g3) / g2;
+    const double y1 = ((g2 + 1.0 + g1) * y2 - s2 - y3 * g2) / g1;
+
+    const double c1 = (y2 - y1) * g1;
+    const double c2 = (y3 - y2) * g2;
+    const double c3 = (y4 - y3) * g3;
+    s1 = s1 + 2.0 * ((x - kr * y4) * g0 + c1);
+    s2 = s2 + 2.0 * (c2 - c1);
+    s3 = s3 + 2.0 * (c3 - c2);
+    s4 = s4 - 2.0 * (y4 * g4 + c3);
+
+    previousInput = input;
+    return (float) (kr * y4);   // the resonance also scales the output
+}
+
+void GadgetN10::Ladder::flush() noexcept
+{
+    flushState (s1);
+    flushState (s2);
+    flushState (s3);
+    flushState (s4);
+}
+
+void GadgetN10::process (float* left, float* right, int n, float)
+{
+    if (! beginBlock())
+        return;
+
+    oscillator.beginBlock (rate, sampleRate);
+    const float lo = std::log10 (40.0f);
+    const float span = std::log10 (20000.0f) - lo;
+    const float base = control (0);
+    const float sr = fs();
+    const float maxCutoff = sr * maxCutoffRatio;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float inL = left[i];
+        const float inR = right[i];
+
+        const float e = envelope.processRms (inL, inR);
+        const float lfo = dsp::Lfo::sine (oscillator.argument (i));
+        const float pos = sweep.position (base, e, lfo);
+
+        // At 40 kHz and below the top of the sweep would reach half the sample rate, where
+        // the tangent grows without bound and then turns negative.
+        const float fc = std::min (std::pow (10.0f, span * pos + lo), maxCutoff);
+        g = std::tan (fc * 3.1415927f / sr);
+
+        left[i] = ladderL.process (inL, g, k);
+        right[i] = ladderR.process (inR, g, k);
+    }
+
+    ladderL.flush();
+    ladderR.flush();
+    envelope.flush();
+    oscillator.endBlock (n);
 }
 
 void GadgetN10::reset()
 {
+    ladderL = {};
+    ladderR = {};
+    envelope.reset();
+    oscillator.reset();
 }

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "Gadgets.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/Lfo.h"
+#include "dsp/SweepPosition.h"
 
-// "Zeverodaz": diode-ladder lowpass swept by an oscillator and the playing level.
+#include <array>
+
+// "Zeverodaz": four-pole diode-ladder lowpass, solved per sample as a zero-delay-feedback
+// network, its cutoff swept by an oscillator and the playing level.
 class GadgetN10 final : public Gadgets
 {
 public:
@@ -11,4 +17,29 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    float getResonance() const noexcept { return k; }
+
+    // Highest cutoff as a fraction of the sample rate. Above 44.1 kHz the 20 kHz top of the
+    // sweep stays below it; at lower rates it keeps the prewarped tangent finite and positive.
+    static constexpr float maxCutoffRatio = 0.46f;
+
+private:
+    // One channel of the ladder: the previous input and the four capacitor states.
+    struct Ladder
+    {
+        float previousInput = 0.0f;
+        double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+
+        float process (float x, float g, float k) noexcept;
+        void flush() noexcept;
+    };
+
+    Ladder ladderL, ladderR;
+    float g = 0.0f;      // tan (pi fc / fs) of the current sample
+    float k = 1.0f;      // resonance, also the output scale
+    dsp::EnvelopeFollower envelope;   // RMS form: 500 Hz detector, 25 Hz attack, 5 Hz release
+    dsp::SweepPosition sweep;
+    float rate = 0.1f;   // oscillator, Hz
+    dsp::Lfo oscillator;
 };

@@ -1,0 +1,100 @@
+#include "gadgets/GadgetN12.h"
+#include "support/GadgetSweep.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsignals;
+
+namespace
+{
+// Steady-state gain of a sine through the stack, in dB, measured over whole periods of the
+// second half second after half a second of settling.
+double responseDb (std::array<float, 3> knobs, double f, double fs = 44100.0)
+{
+    GadgetN12 g;
+    g.setParameters (knobs[0], knobs[1], knobs[2], 0.5, 0);
+    g.prepare (fs, 4096);
+    g.reset();
+    const int n = (int) fs;
+    auto l = sine (f, fs, n, 0.1f), r = l;
+    gadgetsweep::run (g, l, r, 4096);
+    const int len = (int) (std::floor (0.5 * f) * fs / f);
+    return gainDb (amplitudeAt (l, f, fs, n - len, len) / 0.1);
+}
+
+constexpr std::array<float, 3> middle { 0.5f, 0.5f, 0.5f };
+} // namespace
+
+struct ToneCase
+{
+    std::array<float, 3> knobs;   // Bass, Medium, Treble
+    double frequency;
+    bool relativeToMiddle;        // measured against all knobs at 0.5 at the same frequency
+    double expectedDb;
+};
+
+class VaduzavaduraRaResponse : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P (VaduzavaduraRaResponse, SineGainAt44k1)
+{
+    const auto& c = GetParam();
+    double db = responseDb (c.knobs, c.frequency);
+    if (c.relativeToMiddle)
+        db -= responseDb (middle, c.frequency);
+    EXPECT_NEAR (db, c.expectedDb, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P (Knobs, VaduzavaduraRaResponse, ::testing::Values (
+    ToneCase { middle, 100.0, false, 2.0 },
+    ToneCase { middle, 700.0, false, -2.2 },
+    ToneCase { middle, 6000.0, false, 3.4 },
+    ToneCase { { 1.0f, 0.5f, 0.5f }, 50.0, true, 4.35 },   // the circuit values give 4.35 dB
+    ToneCase { { 0.5f, 0.5f, 1.0f }, 6000.0, true, 5.0 },
+    ToneCase { { 0.5f, 0.0f, 0.5f }, 700.0, false, -8.0 }));
+
+class VaduzavaduraRaRates : public ::testing::TestWithParam<double> {};
+
+TEST_P (VaduzavaduraRaRates, ConstantInputDecaysToExactZero)
+{
+    // The extreme corners put the slowest pole closest to z = 1 (a few hertz above DC).
+    for (const auto& v : gadgetsweep::controlCorners (3))
+    {
+        GadgetN12 g;
+        g.setParameters (v[0], v[1], v[2], 0.5, 0);
+        g.prepare (GetParam(), 4096);
+        g.reset();
+        const int n = (int) GetParam();
+        std::vector<float> l ((size_t) n, 0.5f), r ((size_t) n, -1.0f);
+        gadgetsweep::run (g, l, r, 4096);
+        EXPECT_EQ (l.back(), 0.0f) << v[0] << " " << v[1] << " " << v[2];
+        EXPECT_EQ (r.back(), 0.0f) << v[0] << " " << v[1] << " " << v[2];
+    }
+}
+
+TEST_P (VaduzavaduraRaRates, StaysFiniteAndNeverAllocates)
+{
+    GadgetN12 g;
+    EXPECT_EQ (gadgetsweep::findFault (g, GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRates, VaduzavaduraRaRates, ::testing::ValuesIn (gadgetsweep::sampleRates));
+
+TEST (VaduzavaduraRa, ChannelsAreFilteredIdenticallyAndIndependently)
+{
+    GadgetN12 g;
+    g.setParameters (0.2, 0.7, 0.9, 0.5, 0);
+    g.prepare (48000.0, 256);
+    g.reset();
+    auto l = sine (440.0, 48000.0, 2048, 0.5f);
+    std::vector<float> r (2048, 0.0f);
+    auto both = l;
+    gadgetsweep::run (g, l, r, 256);
+    EXPECT_EQ (testsignals::firstAbove (r, 0.0f), -1);   // nothing crosses to the silent side
+
+    g.reset();
+    auto r2 = both;
+    gadgetsweep::run (g, both, r2, 256);
+    EXPECT_EQ (both, l);
+    EXPECT_EQ (r2, l);
+}

@@ -85,6 +85,9 @@ public:
 private:
     void processMidiControllers (const juce::MidiBuffer& midi);
     float readTempo();
+    void processSlots (float* left, float* right, int numSamples, float tempo);
+
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessor)
 };

@@ -181,9 +181,10 @@ juce::MemoryBlock readWholeFile (const juce::File& file)
 void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
 {
     const auto data = readWholeFile (file);
-    auto xml = juce::parseXML (data.toString());
-    if (xml == nullptr)
-        fail (file.getFileName() + " is not an XML preset file");
+    juce::XmlDocument document (data.toString());
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))
+        fail (file.getFileName() + " is not a preset file");
 
     const int n = xml->getIntAttribute ("NumParameters");
     if (n > ParameterBank::numParameters)

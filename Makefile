@@ -3,7 +3,21 @@ PRESET ?= release
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all setup configure build demo test dist clean
+# A plain `make install` installs for the current user. Packagers set PREFIX (and DESTDIR):
+# the plug-ins then go below PREFIX/lib, the programs into PREFIX/bin.
+ifeq ($(origin PREFIX),undefined)
+PREFIX  := $(HOME)/.local
+VSTDIR  ?= $(HOME)/.vst
+VST3DIR ?= $(HOME)/.vst3
+LV2DIR  ?= $(HOME)/.lv2
+else
+VSTDIR  ?= $(PREFIX)/lib/vst
+VST3DIR ?= $(PREFIX)/lib/vst3
+LV2DIR  ?= $(PREFIX)/lib/lv2
+endif
+BINDIR  ?= $(PREFIX)/bin
+
+.PHONY: all setup configure build demo test dist install clean
 
 all: build
 
@@ -18,14 +32,26 @@ build: configure
 
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target fretwerk-render
-	mkdir -p out
-	$(BUILD)/fretwerk-render -o out/demo.wav
+	./scripts/demo $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 dist: build
 	./scripts/dist $(BUILD)
+
+install: dist
+	install -d "$(DESTDIR)$(VSTDIR)" "$(DESTDIR)$(VST3DIR)" "$(DESTDIR)$(LV2DIR)" "$(DESTDIR)$(BINDIR)"
+	install -m 755 dist/vst/Fretwerk.so "$(DESTDIR)$(VSTDIR)/Fretwerk.so"
+	rm -rf "$(DESTDIR)$(VST3DIR)/Fretwerk.vst3" "$(DESTDIR)$(LV2DIR)/Fretwerk.lv2"
+	cp -R dist/vst3/Fretwerk.vst3 "$(DESTDIR)$(VST3DIR)/"
+	cp -R dist/lv2/Fretwerk.lv2 "$(DESTDIR)$(LV2DIR)/"
+	install -m 755 dist/bin/Fretwerk dist/bin/fretwerk-render "$(DESTDIR)$(BINDIR)/"
+	@if [ -d presets ]; then \
+	    install -d "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets" && \
+	    cp -R presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \
+	    echo "install: presets -> $(DESTDIR)$(VSTDIR)/Fretwerk/Presets"; \
+	fi
 
 clean:
 	rm -rf build dist out

@@ -25,5 +25,11 @@ juce_add_plugin (Fretwerk
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_sources (Fretwerk PRIVATE core/entry/PluginEntry.cpp)
+
+# The VST2 client is compiled from our own unit, which sets the version VST2 hosts read.
+if (VST IN_LIST FRETWERK_FORMATS)
+    set_property (TARGET juce_audio_plugin_client_VST PROPERTY INTERFACE_SOURCES
+                  ${CMAKE_SOURCE_DIR}/core/entry/Vst2Client.cpp)
+endif()
 target_compile_definitions (Fretwerk PUBLIC JucePlugin_LV2URI="https://velmora.audio/plugins/fretwerk")
 target_link_libraries (Fretwerk PRIVATE fretwerk_core)

@@ -57,6 +57,7 @@ bool FretwerkAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void FretwerkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     applyAllParameters();
+    preparedBlockSize = juce::jmax (0, maximumBlockSize);
 
     for (auto& slot : slots)
         slot.prepare (sampleRate, maximumBlockSize);
@@ -94,6 +95,17 @@ void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const float tempo = readTempo();
 
+    // Gadgets size their work buffers for the block size given to prepareToPlay. A host that
+    // sends more than that gets its block processed in pieces no longer than the prepared size.
+    const int piece = preparedBlockSize > 0 ? preparedBlockSize : n;
+    for (int start = 0; start < n; start += piece)
+        processSlots (left + start, right + start, juce::jmin (piece, n - start), tempo);
+
+    meters[1].process (left, n);
+}
+
+void FretwerkAudioProcessor::processSlots (float* left, float* right, int n, float tempo)
+{
     for (int s = 0; s < numSlots; ++s)
     {
         if (parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::enabled)) <= 0.5f)
@@ -110,8 +122,6 @@ void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         applyGain (left, n, out);
         applyGain (right, n, out);
     }
-
-    meters[1].process (left, n);
 }
 
 void FretwerkAudioProcessor::processMidiControllers (const juce::MidiBuffer& midi)

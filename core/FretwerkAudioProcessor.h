@@ -96,6 +96,9 @@ private:
     int gadgetIndexOf (int slot) const;
     int impulseIndexOf (int slot) const;
     float readTempo();
+    void processSlots (float* left, float* right, int numSamples, float tempo);
+
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessor)
 };

@@ -1,61 +1,463 @@
-// fretwerk-render: runs the plug-in's processor offline, from a WAV file (or a built-in
-// guitar-like phrase) into a WAV file, and prints the levels it saw.
+// fretwerk-render: runs the plug-in's processor offline the way a host does (prepare once,
+// then fixed-size blocks with MIDI and a transport), from a WAV file or the built-in guitar
+// clip into a 32-bit float stereo WAV file, and prints the levels it saw.
 
 #include "core/FretwerkAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#if FRETWERK_HAS_RESOURCES
+ #include "FretwerkResources.h"
+#endif
+
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <unistd.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-// A plucked-string phrase (Karplus-Strong) so the demo works without any input file.
-juce::AudioBuffer<float> makeGuitarPhrase (double sampleRate)
+const char* const usage =
+    "usage: fretwerk-render [INPUT.wav] [-o OUTPUT.wav] [--preset FILE.pmt] [--state FILE]\n"
+    "                       [--set NAME=VALUE]... [--cc SAMPLE:CC:VALUE]... [--rate HZ]\n"
+    "                       [--block N] [--tempo BPM] [--tail SECONDS] [--save-state FILE] [--list]\n"
+    "Without INPUT the built-in guitar clip is rendered. Parameter values are normalised (0..1).\n";
+
+// Every failure ends the run with one line on stderr and a non-zero exit code.
+struct Failure
 {
-    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 246.94, 196.0 };
-    const double noteSeconds = 0.5;
-    const int noteLength = (int) (noteSeconds * sampleRate);
-    const int total = noteLength * 8 + (int) (1.5 * sampleRate);
+    juce::String message;
+    int exitCode;
+};
 
-    juce::AudioBuffer<float> out (2, total);
-    out.clear();
-    juce::Random random (1234);
+[[noreturn]] void fail (const juce::String& message, int exitCode = 1)
+{
+    throw Failure { message, exitCode };
+}
 
-    for (int n = 0; n < 8; ++n)
+[[noreturn]] void badArgument (const juce::String& message)
+{
+    fail (message, 2);
+}
+
+double parseNumber (const juce::String& text, const juce::String& what, double lo, double hi)
+{
+    const auto trimmed = text.trim();
+    char* end = nullptr;
+    const double v = std::strtod (trimmed.toRawUTF8(), &end);
+    if (trimmed.isEmpty() || end == nullptr || *end != '\0' || ! std::isfinite (v) || v < lo || v > hi)
+        badArgument ("bad " + what + " '" + text + "' (expected " + juce::String (lo) + " to " + juce::String (hi) + ")");
+    return v;
+}
+
+int parseInteger (const juce::String& text, const juce::String& what, int lo, int hi)
+{
+    const double v = parseNumber (text, what, lo, hi);
+    if (v != std::floor (v))
+        badArgument ("bad " + what + " '" + text + "' (expected a whole number)");
+    return (int) v;
+}
+
+struct ControlChange
+{
+    juce::int64 sample;
+    int controller;
+    int value;
+};
+
+struct Options
+{
+    juce::File input, output;
+    std::vector<std::pair<bool, juce::File>> presetsAndStates;     // true: state chunk
+    std::vector<std::pair<int, float>> settings;
+    std::vector<ControlChange> controlChanges;
+    std::optional<double> rate, tempo;
+    int blockSize = 512;
+    double tailSeconds = 0.0;
+    juce::File saveState;
+    bool list = false;
+};
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+int findParameter (const juce::String& name)
+{
+    for (int i = 0; i < ParameterBank::numParameters; ++i)
+        if (ParameterBank::hostName (i).equalsIgnoreCase (name))
+            return i;
+    return -1;
+}
+
+Options parseArguments (const juce::StringArray& args)
+{
+    Options o;
+    o.output = fileArgument ("out/render.wav");
+    bool haveInput = false;
+
+    for (int i = 0; i < args.size(); ++i)
     {
-        const int period = juce::jmax (2, (int) std::round (sampleRate / notes[n]));
-        std::vector<float> line ((size_t) period);
-        for (auto& x : line)
-            x = random.nextFloat() * 2.0f - 1.0f;
-
-        const int start = n * noteLength;
-        const float amplitude = (n % 4 == 0) ? 0.8f : 0.35f;   // some hard, some soft picks
-        for (int i = 0; start + i < total && i < noteLength * 3; ++i)
+        const auto& arg = args[i];
+        auto value = [&]() -> juce::String
         {
-            const auto k = (size_t) (i % period);
-            const auto next = (size_t) ((i + 1) % period);
-            const float y = line[k];
-            line[k] = 0.996f * 0.5f * (line[k] + line[next]);
-            out.addSample (0, start + i, amplitude * y);
+            if (i + 1 >= args.size())
+                badArgument (arg + " needs a value");
+            return args[++i];
+        };
+
+        if (arg == "-o" || arg == "--output")       o.output = fileArgument (value());
+        else if (arg == "--preset")                 o.presetsAndStates.push_back ({ false, fileArgument (value()) });
+        else if (arg == "--state")                  o.presetsAndStates.push_back ({ true, fileArgument (value()) });
+        else if (arg == "--save-state")             o.saveState = fileArgument (value());
+        else if (arg == "--rate")                   o.rate = parseNumber (value(), "sample rate", 8000.0, 384000.0);
+        else if (arg == "--block")                  o.blockSize = parseInteger (value(), "block size", 1, 65536);
+        else if (arg == "--tempo")                  o.tempo = parseNumber (value(), "tempo", 1.0, 999.0);
+        else if (arg == "--tail")                   o.tailSeconds = parseNumber (value(), "tail", 0.0, 600.0);
+        else if (arg == "--list")                   o.list = true;
+        else if (arg == "--set")
+        {
+            const auto setting = value();
+            if (! setting.containsChar ('='))
+                badArgument ("--set expects NAME=VALUE, got '" + setting + "'");
+            const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+            const int index = findParameter (name);
+            if (index < 0)
+                badArgument ("unknown parameter '" + name + "' (see --list)");
+            o.settings.push_back ({ index, (float) parseNumber (setting.fromFirstOccurrenceOf ("=", false, false),
+                                                                "value for " + name, 0.0, 1.0) });
+        }
+        else if (arg == "--cc")
+        {
+            const auto text = value();
+            juce::StringArray parts;
+            parts.addTokens (text, ":", {});
+            if (parts.size() != 3)
+                badArgument ("--cc expects SAMPLE:CC:VALUE, got '" + text + "'");
+            const double sample = parseNumber (parts[0], "sample position", 0.0, 1.0e12);
+            if (sample != std::floor (sample))
+                badArgument ("bad sample position '" + parts[0] + "' (expected a whole number)");
+            o.controlChanges.push_back ({ (juce::int64) sample,
+                                          parseInteger (parts[1], "controller", 0, 127),
+                                          parseInteger (parts[2], "controller value", 0, 127) });
+        }
+        else if (arg == "-h" || arg == "--help")
+        {
+            std::cout << usage;
+            std::exit (0);
+        }
+        else if (arg.startsWith ("-"))
+            badArgument ("unknown option " + arg);
+        else if (haveInput)
+            badArgument ("more than one input file given");
+        else
+        {
+            o.input = fileArgument (arg);
+            haveInput = true;
         }
     }
-    out.copyFrom (1, 0, out, 0, 0, total);
-    return out;
+
+    if (haveInput && o.rate)
+        badArgument ("--rate applies only to the built-in clip; a file is rendered at its own rate");
+    return o;
 }
 
-float peakDb (const juce::AudioBuffer<float>& b)
+//==============================================================================================
+juce::MemoryBlock readWholeFile (const juce::File& file)
 {
-    const float peak = b.getMagnitude (0, b.getNumSamples());
-    return juce::Decibels::gainToDecibels (peak, -200.0f);
+    juce::MemoryBlock data;
+    if (file.isDirectory() || ! file.loadFileAsData (data))
+        fail ("cannot read " + file.getFullPathName());
+    return data;
 }
 
-float rmsDb (const juce::AudioBuffer<float>& b)
+// Loads the forty values of a .pmt preset file into the parameter bank, the way the preset
+// library reads its files: ALGO attributes are gadget indexes, the others normalised values,
+// and a file that declares more than forty parameters is not read.
+void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
+{
+    const auto data = readWholeFile (file);
+    juce::XmlDocument document (data.toString());
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))
+        fail (file.getFileName() + " is not a preset file");
+
+    const int n = xml->getIntAttribute ("NumParameters");
+    if (n > ParameterBank::numParameters)
+        fail (file.getFileName() + " declares " + juce::String (n) + " parameters, more than "
+              + juce::String (ParameterBank::numParameters));
+
+    auto& bank = processor.parameters;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& name = bank.getXmlName (i);
+        if (ParameterBank::kindOf (i) == ParameterBank::algo)
+            bank.setPlainValue (i, (float) xml->getIntAttribute (name));
+        else
+            bank.values[(size_t) i] = (float) xml->getDoubleAttribute (name);
+    }
+    processor.applyAllParameters();
+}
+
+void loadStateFile (FretwerkAudioProcessor& processor, const juce::File& file)
+{
+    const auto data = readWholeFile (file);
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+}
+
+//==============================================================================================
+struct Audio
+{
+    juce::AudioBuffer<float> buffer;
+    double sampleRate = 44100.0;
+};
+
+Audio decodeWav (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what)
+{
+    if (reader == nullptr)
+        fail (what + " is not a readable WAV file");
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        fail (what + " has " + juce::String ((int) reader->numChannels) + " channels; only mono and stereo are supported");
+    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+        fail (what + " has no usable length");
+    if (reader->sampleRate < 1000.0 || reader->sampleRate > 768000.0)
+        fail (what + " has an unsupported sample rate");
+
+    Audio a;
+    a.sampleRate = reader->sampleRate;
+    a.buffer.setSize (2, (int) reader->lengthInSamples);
+    a.buffer.clear();
+    if (! reader->read (&a.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
+        fail ("cannot decode " + what);
+
+    // A mono file feeds both inputs, like a mono track on a stereo insert.
+    if (reader->numChannels == 1)
+        a.buffer.copyFrom (1, 0, a.buffer, 0, 0, a.buffer.getNumSamples());
+    return a;
+}
+
+Audio readInput (const Options& o)
+{
+    juce::WavAudioFormat wav;
+
+    if (o.input != juce::File())
+    {
+        if (! o.input.existsAsFile())
+            fail ("cannot read " + o.input.getFullPathName());
+        return decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (o.input.createInputStream().release(), true)),
+                          o.input.getFileName());
+    }
+
+#if FRETWERK_HAS_RESOURCES
+    auto clip = decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (
+                               new juce::MemoryInputStream (FretwerkResources::guitardi_wav,
+                                                            (size_t) FretwerkResources::guitardi_wavSize, false), true)),
+                           "the built-in clip");
+#else
+    Audio clip;
+    fail ("this build has no built-in clip; give an input file");
+#endif
+
+    if (! o.rate || *o.rate == clip.sampleRate)
+        return clip;
+
+    // The built-in clip is converted to the requested rate, as a host would play it there.
+    const double ratio = clip.sampleRate / *o.rate;
+    Audio resampled;
+    resampled.sampleRate = *o.rate;
+    const int length = (int) std::ceil (clip.buffer.getNumSamples() / ratio);
+    resampled.buffer.setSize (2, length);
+    for (int c = 0; c < 2; ++c)
+    {
+        juce::WindowedSincInterpolator interpolator;
+        interpolator.process (ratio, clip.buffer.getReadPointer (c), resampled.buffer.getWritePointer (c), length,
+                              clip.buffer.getNumSamples(), 0);
+    }
+    return resampled;
+}
+
+void writeOutput (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
+{
+    if (! file.getParentDirectory().createDirectory())
+        fail ("cannot create the folder of " + file.getFullPathName());
+
+    juce::TemporaryFile temp (file);
+    juce::WavAudioFormat wav;
+    auto stream = temp.getFile().createOutputStream();
+    if (stream == nullptr)
+        fail ("cannot write " + file.getFullPathName());
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+    if (writer == nullptr)
+        fail ("cannot write " + file.getFullPathName());
+    stream.release();   // the writer owns it now
+
+    const bool written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    writer.reset();
+    if (! written || ! temp.overwriteTargetFileWithTemporary())
+        fail ("cannot write " + file.getFullPathName());
+}
+
+//==============================================================================================
+// The transport a host would report: playing from the start at a fixed tempo.
+class RenderPlayHead final : public juce::AudioPlayHead
+{
+public:
+    RenderPlayHead (double bpmToReport, double rate) : bpm (bpmToReport), sampleRate (rate) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        info.setTimeInSamples (position);
+        info.setTimeInSeconds ((double) position / sampleRate);
+        info.setPpqPosition ((double) position / sampleRate * bpm / 60.0);
+        return info;
+    }
+
+    juce::int64 position = 0;
+
+private:
+    double bpm, sampleRate;
+};
+
+class Progress
+{
+public:
+    Progress() : enabled (isatty (STDERR_FILENO) != 0) {}
+
+    void show (double fraction)
+    {
+        if (! enabled)
+            return;
+        const int percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
+        if (percent == lastPercent)
+            return;
+        lastPercent = percent;
+        const int filled = percent * width / 100;
+        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), ' ')
+                  << "] " << percent << "%" << std::flush;
+    }
+
+    void finish()
+    {
+        if (enabled && lastPercent >= 0)
+            std::cerr << "\r" << std::string ((size_t) width + 8, ' ') << "\r" << std::flush;
+    }
+
+private:
+    static constexpr int width = 40;
+    bool enabled;
+    int lastPercent = -1;
+};
+
+juce::String levels (const juce::AudioBuffer<float>& b)
 {
     double sum = 0.0;
+    float peak = 0.0f;
     for (int c = 0; c < b.getNumChannels(); ++c)
-        sum += std::pow ((double) b.getRMSLevel (c, 0, b.getNumSamples()), 2.0);
-    return juce::Decibels::gainToDecibels ((float) std::sqrt (sum / juce::jmax (1, b.getNumChannels())), -200.0f);
+    {
+        peak = juce::jmax (peak, b.getMagnitude (c, 0, b.getNumSamples()));
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            sum += (double) b.getSample (c, i) * b.getSample (c, i);
+    }
+    const double rms = std::sqrt (sum / juce::jmax (1, b.getNumChannels() * b.getNumSamples()));
+    auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 1) : juce::String ("-inf"); };
+    return "peak " + db (peak) + " dBFS, rms " + db (rms) + " dBFS";
+}
+
+void listParameters (FretwerkAudioProcessor& processor)
+{
+    std::cout << "Parameters (NAME = normalised value: text)\n";
+    for (int i = 0; i < processor.getNumParameters(); ++i)
+        std::cout << "  " << processor.getParameterName (i).paddedRight (' ', 14) << " = "
+                  << juce::String (processor.getParameter (i), 4) << ": " << processor.getParameterText (i) << "\n";
+
+    const auto& slot = processor.slots[0];
+    const int last = slot.getNumGadgets() - 1;
+    std::cout << "Gadgets (ALGO-SLOTn = index / " << last << ")\n";
+    for (int g = 0; g <= last; ++g)
+        std::cout << "  " << juce::String (g).paddedLeft (' ', 2) << "  " << slot.getGadget (g).name << "\n";
+}
+
+int run (const juce::StringArray& args)
+{
+    const auto options = parseArguments (args);
+
+    FretwerkAudioProcessor processor;
+    for (const auto& [isState, file] : options.presetsAndStates)
+        isState ? loadStateFile (processor, file) : loadPresetFile (processor, file);
+    for (const auto& [index, value] : options.settings)
+        processor.setParameter (index, value);
+
+    if (options.list)
+    {
+        listParameters (processor);
+        return 0;
+    }
+
+    auto input = readInput (options);
+    const double sampleRate = input.sampleRate;
+    const int inputLength = input.buffer.getNumSamples();
+    const int tailLength = (int) std::round (options.tailSeconds * sampleRate);
+
+    juce::AudioBuffer<float> audio (2, inputLength + tailLength);
+    audio.clear();
+    for (int c = 0; c < 2; ++c)
+        audio.copyFrom (c, 0, input.buffer, c, 0, inputLength);
+
+    std::unique_ptr<RenderPlayHead> playHead;
+    if (options.tempo)
+    {
+        playHead = std::make_unique<RenderPlayHead> (*options.tempo, sampleRate);
+        processor.setPlayHead (playHead.get());
+    }
+
+    const int block = options.blockSize;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, block);
+    processor.prepareToPlay (sampleRate, block);
+
+    juce::MidiBuffer midi;
+    Progress progress;
+    const int total = audio.getNumSamples();
+    for (int pos = 0; pos < total; pos += block)
+    {
+        const int n = juce::jmin (block, total - pos);
+        midi.clear();
+        for (const auto& cc : options.controlChanges)
+            if (cc.sample >= pos && cc.sample < pos + n)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, cc.controller, cc.value), (int) (cc.sample - pos));
+
+        if (playHead != nullptr)
+            playHead->position = pos;
+
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, pos, n);
+        processor.processBlock (view, midi);
+        progress.show ((double) (pos + n) / total);
+    }
+    progress.finish();
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+
+    writeOutput (audio, sampleRate, options.output);
+
+    if (options.saveState != juce::File())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        if (! options.saveState.getParentDirectory().createDirectory() || ! options.saveState.replaceWithData (state.getData(), state.getSize()))
+            fail ("cannot write " + options.saveState.getFullPathName());
+    }
+
+    std::cout << (options.input != juce::File() ? options.input.getFileName() : juce::String ("built-in clip"))
+              << ": " << levels (input.buffer) << " -> " << options.output.getFileName() << ": " << levels (audio) << "\n";
+    return 0;
 }
 } // namespace
 
@@ -63,76 +465,24 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
 
-    juce::String inputPath, outputPath = "out/demo.wav";
-    double sampleRate = 44100.0;
-    int blockSize = 256;
-
+    juce::StringArray args;
     for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
     {
-        const juce::String arg (argv[i]);
-        if (arg == "-o" && i + 1 < argc)
-            outputPath = argv[++i];
-        else if (! arg.startsWith ("-"))
-            inputPath = arg;
-        else
-        {
-            std::cerr << "fretwerk-render: unknown option " << arg << "\n";
-            return 2;
-        }
+        return run (args);
     }
-
-    juce::AudioBuffer<float> audio;
-    if (inputPath.isNotEmpty())
+    catch (const Failure& f)
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            wav.createReaderFor (new juce::FileInputStream (juce::File::getCurrentWorkingDirectory().getChildFile (inputPath)), true));
-        if (reader == nullptr)
-        {
-            std::cerr << "fretwerk-render: cannot read " << inputPath << "\n";
-            return 1;
-        }
-        sampleRate = reader->sampleRate;
-        audio.setSize (2, (int) reader->lengthInSamples);
-        reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        std::cerr << "fretwerk-render: " << f.message << "\n";
+        return f.exitCode;
     }
-    else
+    catch (const std::exception& e)
     {
-        audio = makeGuitarPhrase (sampleRate);
-    }
-
-    FretwerkAudioProcessor processor;
-    // Showcase: the picking-sensitive delay in slot 1, HOT on.
-    processor.setParameter (2, 6.0f / 13.0f);
-    processor.setParameter (4, 0.45f);
-    processor.setParameter (5, 0.15f);
-    processor.setParameter (8, 1.0f);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    const auto inputPeak = peakDb (audio), inputRms = rmsDb (audio);
-
-    juce::MidiBuffer midi;
-    for (int pos = 0; pos < audio.getNumSamples(); pos += blockSize)
-    {
-        const int n = juce::jmin (blockSize, audio.getNumSamples() - pos);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, pos, n);
-        processor.processBlock (block, midi);
-    }
-
-    auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (outputPath);
-    outFile.getParentDirectory().createDirectory();
-    outFile.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (outFile), sampleRate, 2, 24, {}, 0));
-    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-    {
-        std::cerr << "fretwerk-render: cannot write " << outputPath << "\n";
+        std::cerr << "fretwerk-render: " << e.what() << "\n";
         return 1;
     }
-
-    std::cout << "input:  peak " << juce::String (inputPeak, 1) << " dBFS, rms " << juce::String (inputRms, 1) << " dBFS\n"
-              << "output: peak " << juce::String (peakDb (audio), 1) << " dBFS, rms " << juce::String (rmsDb (audio), 1)
-              << " dBFS -> " << outputPath << "\n";
-    return 0;
 }
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,30 +1,21 @@
 #include "gadgets/Convolution.h"
 #include "gadgets/dsp/HalfBandResampler.h"
 #include "support/Signals.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace
 {
 constexpr int taps = Convolution::numTaps;
 
-// Waits for a load to finish; the generous limit only matters when something is broken.
 bool waitUntilReady (const Convolution& engine)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! engine.isImpulseReady())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
+    return testwait::waitFor ([&] { return engine.isImpulseReady(); });
 }
 
 // Runs the signal through the engine in blocks of the given size.

@@ -28,7 +28,8 @@ public:
     ~Convolution() override;
 
     // Records the impulse, host rate and largest block size wanted and starts the load.
-    // Safe on any thread, the audio thread included: it takes only the engine's lock.
+    // Safe on any thread, the audio thread included: once the worker exists it allocates
+    // nothing, holds the engine's lock for a few stores and wakes the worker.
     void requestImpulse (int index, double sampleRate, int blockSize);
 
     // Convolves numSamples samples in place, or leaves them untouched while no impulse is

@@ -1,5 +1,8 @@
 #include "GadgetN08.h"
 
+#include <algorithm>
+#include <cmath>
+
 GadgetN08::GadgetN08()
     : Gadgets ("Dozoreradadod", 4, 3, { "Limit", "Flutter", "Hiss", "" }, { 0.5f, 0.0f, 0.0f, 0.5f })
 {
@@ -9,19 +12,228 @@ GadgetN08::GadgetN08()
                   "can control the way it distorts sound with the limit knob, add some typical wow/flutter effect "
                   "as much as you want, or make it very noisy. Don't hesitate to push it very hard with the input "
                   "knob too.";
+    random.setSeedRandomly();
+}
+
+void GadgetN08::prepare (double newSampleRate, int newBlockSize)
+{
+    Gadgets::prepare (newSampleRate, newBlockSize);
+    engineL.requestImpulse (0, newSampleRate, newBlockSize);
+    engineR.requestImpulse (0, newSampleRate, newBlockSize);
+}
+
+float GadgetN08::outputCompensation (float linearInputGain) noexcept
+{
+    return std::pow (10.0f, std::log10 (std::min (linearInputGain, 33.0f)) * -0.5f);
+}
+
+// Low shelf around 559 Hz whose response is gain^2 at DC and 1 at half the sample rate.
+GadgetN08::Biquad GadgetN08::shelf (float gain, double fs) noexcept
+{
+    const float u = 1.0f / (float) std::tan (1757.5955810546875 / fs);
+    const float uu = u * u;
+    const float q = std::sqrt (gain) * std::sqrt (2.0f) * u;
+    const float h = gain * uu;
+    const float n = q + 1.0f + h;
+
+    Biquad c;
+    c.b0 = (q + gain + uu) * gain / n;
+    c.b1 = (gain - uu) * (2.0f * gain) / n;
+    c.b2 = (gain - q + uu) * gain / n;
+    c.a1 = 2.0f * (1.0f - h) / n;
+    c.a2 = (1.0f - q + h) / n;
+    return c;
+}
+
+// Peak at centre / pi Hz with a gain of p^2 there.
+GadgetN08::Biquad GadgetN08::peak (double centre, float p, double fs) noexcept
+{
+    const float d = 1.0f / (float) std::tan (centre / fs);
+    const float dd = d * d;
+    const float f = 2.0f * d / p + 1.0f + dd;
+
+    Biquad c;
+    c.b0 = (2.0f * p * d + 1.0f + dd) / f;
+    c.b1 = c.a1 = (2.0f - 2.0f * dd) / f;
+    c.b2 = (1.0f - 2.0f * p * d + dd) / f;
+    c.a2 = (1.0f - 2.0f * d / p + dd) / f;
+    return c;
 }
 
 void GadgetN08::updateInternals()
 {
     needsUpdate = false;
+    const float rate = fs();
+
+    deEmphasis = shelf (std::pow (10.0f, 0.3f), sampleRate);    // +12 dB low shelf
+    preEmphasis = shelf (std::pow (10.0f, -0.3f), sampleRate);  // -12 dB low shelf
+
+    lowPeak = peak (314.1592712402344, std::pow (10.0f, 0.0625f), sampleRate);     // +2.5 dB at 100 Hz
+    highPeak = peak (43982.296875, std::pow (10.0f, 0.1125f), sampleRate);         // +2.25 dB at 14 kHz
+
+    envelope.attack = std::exp (-5235.988f / rate);     // 833.3 Hz
+    envelope.release = std::exp (-209.43951f / rate);   // 33.3 Hz
+    envelope.detector = std::exp (-314.15927f / rate);  // 50 Hz
+
+    const float hiss = control (2);
+    hissLevel = hiss == 0.0f ? 0.0f : std::pow (10.0f, (hiss * 50.0f - 100.0f) / 20.0f);
+
+    const float depth = control (1);
+    wowRate = depth * 0.3f + 0.6f;
+    wowMin = 0.0f;
+    wowMax = rate * 0.007f;
+    flutterRate = depth * 3.0f + 22.0f;
+    flutterMin = 0.0f;
+    flutterMax = rate * 0.005f;
+
+    const float t = std::tan (125.66371f / rate);   // 40 Hz
+    wowSmoother.setLowpass (t);
+    flutterSmoother.setLowpass (t);
 }
 
-void GadgetN08::process (float*, float*, int, float)
+// A normal deviate by the Box-Muller transform. nextFloat can return exactly 0, whose
+// logarithm is not finite; the smallest step the generator makes stands in for it.
+float GadgetN08::gaussian() noexcept
 {
-    // Until its processing is written this gadget passes the audio through untouched.
-    beginBlock();
+    float r1 = random.nextFloat();
+    const float r2 = random.nextFloat();
+    if (r1 <= 0.0f)
+        r1 = 2.3283064e-10f;
+    return std::sqrt (std::log (r1) * -2.0f) * std::cos (r2 * dsp::twoPi);
+}
+
+float GadgetN08::readDelay (const std::array<float, bufferSize>& buffer, int writeIndex, float delay) noexcept
+{
+    const int k = (int) std::floor (delay);
+    const float frac = delay - (float) k;
+    return (1.0f - frac) * buffer[(size_t) ((writeIndex + k) & mask)]
+         + frac * buffer[(size_t) ((writeIndex + k + 1) & mask)];
+}
+
+void GadgetN08::process (float* left, float* right, int n, float)
+{
+    if (! beginBlock())
+        return;
+
+    const float a = outputCompensation (inputGain);
+    const float inverseA = 1.0f / a;
+    flutterLfo.beginBlock (flutterRate, sampleRate);
+    wowLfo.beginBlock (wowRate, sampleRate);
+
+    const float limit = control (0);
+    const float depth = control (1);
+    // Exponent base of the limit law: at level 0 the cutoff reaches (Limit 0.5 + 0.25) 18 kHz.
+    const float limitSlope = std::log10 (20000.0f / ((limit * 0.5f + 0.25f) * 2.0f * 9000.0f));
+    const float rate = fs();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float inL = left[i];
+        const float inR = right[i];
+
+        const float mL = highPeakState[0].process (highPeak, lowPeakState[0].process (lowPeak, preEmphasisState[0].process (preEmphasis, inL)));
+        const float mR = highPeakState[1].process (highPeak, lowPeakState[1].process (lowPeak, preEmphasisState[1].process (preEmphasis, inR)));
+
+        float nL = 0.0f, nR = 0.0f;
+        if (hissLevel > 0.0f)
+        {
+            nL = pink[0].process (gaussian());
+            nR = pink[1].process (gaussian());
+        }
+
+        // The hiss is scaled up by 1/a so its level after the output compensation does not
+        // depend on the input gain.
+        const float sL = std::atan (hissLevel * nL * inverseA + mL) / 1.5707964f;
+        const float sR = std::atan (hissLevel * nR * inverseA + mR) / 1.5707964f;
+
+        const float wowArg = wowLfo.argument (i);
+        const float jitter = random.nextFloat() * depth * 0.5f * dsp::pi;
+        const float w = wowSmoother.processSample (std::sin (wowArg + jitter) * 0.5f * depth + 0.5f);
+
+        const float flutterArg = flutterLfo.argument (i);
+        const float flutterJitter = random.nextFloat() * depth * 0.5f * dsp::pi;
+        const float f = flutterSmoother.processSample (std::sin (flutterArg + flutterJitter) * 0.5f * depth * 0.05f + 0.5f);
+
+        const float dw = (wowMax - wowMin) * w + wowMin;
+        const float df = (flutterMax - flutterMin) * f + flutterMin;
+
+        const float vL = readDelay (wowL, index, dw);
+        wowL[(size_t) index] = sL;
+        const float vR = readDelay (wowR, index, dw);
+        wowR[(size_t) index] = sR;
+
+        const float zL = readDelay (flutterL, index, df);
+        flutterL[(size_t) index] = vL;
+        const float zR = readDelay (flutterR, index, df);
+        flutterR[(size_t) index] = vR;
+
+        index = dsp::stepBackward (index, bufferSize);
+
+        const float e = envelope.processRms (inL, inR);
+
+        // The louder the playing, the darker the tape: the cutoff falls from 20 kHz once the
+        // level passes -10 on this scale.
+        const float level = 18.0f * std::log10 (e);
+        float cutoff = 20000.0f;
+        if (level > -10.0f)
+        {
+            cutoff = 20000.0f / std::pow (10.0f, limitSlope * ((level + 10.0f) / 10.0f));
+            if (cutoff < 100.0f)
+                cutoff = 100.0f;
+        }
+
+        const float t = cutoff * 2.0f * dsp::pi / rate;
+        const float g = 1.0f / (t + 1.0f);
+        const float la1 = (t - 1.0f) * g;
+        const float lb = g * t;
+
+        const float yL = lb * zL + limitState[0];
+        limitState[0] = lb * zL - la1 * yL;
+        const float yR = lb * zR + limitState[1];
+        limitState[1] = lb * zR - la1 * yR;
+
+        left[i] = deEmphasisState[0].process (deEmphasis, yL) * a;
+        right[i] = deEmphasisState[1].process (deEmphasis, yR) * a;
+
+        lastWowDelay = dw;
+        lastFlutterDelay = df;
+        lastLimitCutoff = cutoff;
+    }
+
+    for (auto* states : { &preEmphasisState, &lowPeakState, &highPeakState, &deEmphasisState })
+        for (auto& s : *states)
+            s.flush();
+    dsp::flushDenormal (limitState[0]);
+    dsp::flushDenormal (limitState[1]);
+    envelope.flush();
+    wowSmoother.flush();
+    flutterSmoother.flush();
+    wowLfo.endBlock (n);
+    flutterLfo.endBlock (n);
+
+    // The recorder's own speaker, convolved over the whole block.
+    engineL.processMono (left, n);
+    engineR.processMono (right, n);
 }
 
 void GadgetN08::reset()
 {
+    for (auto* states : { &preEmphasisState, &lowPeakState, &highPeakState, &deEmphasisState })
+        for (auto& s : *states)
+            s.reset();
+    limitState.fill (0.0f);
+    envelope.reset();
+    for (auto& p : pink)
+        p.reset();
+    wowL.fill (0.0f);
+    wowR.fill (0.0f);
+    flutterL.fill (0.0f);
+    flutterR.fill (0.0f);
+    index = mask;
+    wowLfo.reset();
+    flutterLfo.reset();
+    wowSmoother.reset();
+    flutterSmoother.reset();
+    engineL.clearHistory();
+    engineR.clearHistory();
 }

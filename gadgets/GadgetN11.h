@@ -1,14 +1,32 @@
 #pragma once
 
+#include "Convolution.h"
 #include "Gadgets.h"
+#include "dsp/ToneControl.h"
 
-// "Varuroveda": short-impulse convolver with eight built-in impulses, a tone control and dry/wet levels.
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// "Varuroveda": convolves each channel with one of eight short impulses taken from ordinary
+// sounds, mixes the result with the dry signal and tilts the mix with one tone knob.
 class GadgetN11 final : public Gadgets
 {
 public:
     GadgetN11();
 
+    void prepare (double newSampleRate, int newBlockSize) override;
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    bool impulsesReady() const noexcept { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
+    float getDryGain() const noexcept   { return dryGain; }
+    float getWetGain() const noexcept   { return wetGain; }
+
+private:
+    void processPiece (float* left, float* right, int n) noexcept;
+
+    juce::AudioBuffer<float> scratch;   // the dry signal of one block
+    Convolution engineL, engineR;
+    float dryGain = 0.0f, wetGain = 1.0f;
+    dsp::ToneControl toneL, toneR;
 };

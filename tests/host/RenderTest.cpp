@@ -23,7 +23,8 @@ class RenderFixture
 public:
     RenderFixture()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("fretwerk-render-test", "");
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (
+            "fretwerk-render-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "");
         folder.createDirectory();
     }
 

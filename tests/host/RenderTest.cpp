@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
     ArgumentCase { "ListAfterPreset", { "--preset", "delay.pmt", "--list" }, true, "6.0" },
     ArgumentCase { "SetAfterPreset", { "--preset", "delay.pmt", "--set", "ALGO-SLOT1=0", "--list" }, true, "ALGO-SLOT1     = 0.0000" },
     ArgumentCase { "Help", { "--help" }, true, "usage" },
+    ArgumentCase { "Snapshot", { "--set", "ALGO-SLOT1=0.5", "--snapshot", "window.png" }, true, "snapshot 732 x 430" },
+    ArgumentCase { "SnapshotNotPng", { "--snapshot", "window.jpg" }, false, ".png" },
     ArgumentCase { "RenderFile", { "short.wav", "-o", "o.wav", "--block", "7" }, true, "o.wav" },
     ArgumentCase { "UnknownParameter", { "--set", "VOLUME=1" }, false, "unknown parameter 'VOLUME'" },
     ArgumentCase { "SetWithoutValue", { "--set", "ALGO-SLOT1" }, false, "NAME=VALUE" },

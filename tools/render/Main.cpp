@@ -3,6 +3,8 @@
 // clip into a 32-bit float stereo WAV file, and prints the levels it saw.
 
 #include "core/FretwerkAudioProcessor.h"
+#include "core/ParameterXml.h"
+#include "editor/FretwerkAudioProcessorEditor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -24,7 +26,9 @@ const char* const usage =
     "usage: fretwerk-render [INPUT.wav] [-o OUTPUT.wav] [--preset FILE.pmt] [--state FILE]\n"
     "                       [--set NAME=VALUE]... [--cc SAMPLE:CC:VALUE]... [--rate HZ]\n"
     "                       [--block N] [--tempo BPM] [--tail SECONDS] [--save-state FILE] [--list]\n"
-    "Without INPUT the built-in guitar clip is rendered. Parameter values are normalised (0..1).\n";
+    "                       [--snapshot FILE.png]\n"
+    "Without INPUT the built-in guitar clip is rendered. Parameter values are normalised (0..1).\n"
+    "--snapshot paints the plug-in window for the resulting state into a PNG instead of rendering.\n";
 
 // Every failure ends the run with one line on stderr and a non-zero exit code.
 struct Failure
@@ -78,6 +82,7 @@ struct Options
     int blockSize = 512;
     double tailSeconds = 0.0;
     juce::File saveState;
+    juce::File snapshot;
     bool list = false;
 };
 
@@ -119,6 +124,7 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--tempo")                  o.tempo = parseNumber (value(), "tempo", 1.0, 999.0);
         else if (arg == "--tail")                   o.tailSeconds = parseNumber (value(), "tail", 0.0, 600.0);
         else if (arg == "--list")                   o.list = true;
+        else if (arg == "--snapshot")               o.snapshot = fileArgument (value());
         else if (arg == "--set")
         {
             const auto setting = value();
@@ -191,15 +197,7 @@ void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
         fail (file.getFileName() + " declares " + juce::String (n) + " parameters, more than "
               + juce::String (ParameterBank::numParameters));
 
-    auto& bank = processor.parameters;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto& name = bank.getXmlName (i);
-        if (ParameterBank::kindOf (i) == ParameterBank::algo)
-            bank.setPlainValue (i, (float) xml->getIntAttribute (name));
-        else
-            bank.values[(size_t) i] = (float) xml->getDoubleAttribute (name);
-    }
+    ParameterXml::readParameters (*xml, processor.parameters, n);
     processor.applyAllParameters();
 }
 
@@ -385,6 +383,25 @@ void listParameters (FretwerkAudioProcessor& processor)
         std::cout << "  " << juce::String (g).paddedLeft (' ', 2) << "  " << slot.getGadget (g).name << "\n";
 }
 
+// Paints the plug-in window, as a user would first see it for this state, into a PNG.
+void writeSnapshot (FretwerkAudioProcessor& processor, const juce::File& file)
+{
+    if (file.getFileExtension().toLowerCase() != ".png")
+        badArgument ("--snapshot expects a .png file name");
+
+    processor.prepareToPlay (44100.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    editor.reset();
+
+    juce::PNGImageFormat png;
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream stream (file);
+    if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk() || ! png.writeImageToStream (image, stream))
+        fail ("cannot write " + file.getFullPathName());
+    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << file.getFileName() << "\n";
+}
+
 int run (const juce::StringArray& args)
 {
     const auto options = parseArguments (args);
@@ -398,6 +415,12 @@ int run (const juce::StringArray& args)
     if (options.list)
     {
         listParameters (processor);
+        return 0;
+    }
+
+    if (options.snapshot != juce::File())
+    {
+        writeSnapshot (processor, options.snapshot);
         return 0;
     }
 

@@ -17,7 +17,7 @@ LV2DIR  ?= $(PREFIX)/lib/lv2
 endif
 BINDIR  ?= $(PREFIX)/bin
 
-.PHONY: all setup configure build demo test dist install clean
+.PHONY: all setup configure build demo test dist install docs clean
 
 all: build
 
@@ -52,6 +52,11 @@ install: dist
 	    cp -R presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \
 	    echo "install: presets -> $(DESTDIR)$(VSTDIR)/Fretwerk/Presets"; \
 	fi
+
+# Screenshots, measured responses and sound examples under docs/ (their output is committed).
+docs: configure
+	./scripts/setup-docs
+	./scripts/make-docs $(BUILD)
 
 clean:
 	rm -rf build dist out

@@ -89,10 +89,9 @@ void AboutTab::paint (juce::Graphics& g)
     g.drawLine (20.0f, 123.5f, (float) w - 20.0f, 123.5f, 1.0f);
     g.drawSingleLineText ("Made for the Velmora Winter Plug-in Jam", 30, 148);
     g.drawLine (20.0f, 218.5f, (float) w - 20.0f, 218.5f, 1.0f);
-    g.drawMultiLineText ("Fretwerk uses JUCE for its plug-in formats and window, FFTW for the fast "
-                         "convolution and libresample for the impulse rate conversion. Its filters follow "
-                         "the bilinear transform, the topology-preserving state-variable filter and the "
-                         "figure-of-eight plate reverberator described in the audio DSP literature.",
+    // Two lines at most: the thanks paragraph starts two line heights further down.
+    g.drawMultiLineText ("Built with JUCE, FFTW (fast convolution) and libresample (impulse rates). The "
+                         "filters and the plate reverberator follow the published audio DSP literature.",
                          30, 243, w - 60);
     g.drawMultiLineText ("Thanks to everyone who tried the early builds, sent a bug report or a preset, "
                          "and to the guitarists who kept asking for one more pedal.",

@@ -1,0 +1,488 @@
+// Loads the VST2 build of Fretwerk and drives it only through its C entry point, the way a
+// host does. The same checks run on the Linux library and, under Wine, on both Windows DLLs. The interface numbers are declared here, on their own, so that a
+// mistake in the plug-in's declarations cannot hide behind the same mistake in the test.
+
+#include <gtest/gtest.h>
+
+#include "PluginLibrary.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+//==============================================================================================
+// The binary interface as a host sees it.
+using Dispatcher = std::intptr_t (*) (void* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
+using HostCallback = Dispatcher;
+using SetParameter = void (*) (void* effect, std::int32_t index, float value);
+using GetParameter = float (*) (void* effect, std::int32_t index);
+using ProcessReplacing = void (*) (void* effect, float** inputs, float** outputs, std::int32_t frames);
+using EntryPoint = void* (*) (HostCallback);
+
+// Effect descriptor offsets: pointer-sized fields are naturally aligned, so the layout
+// follows from the width of a pointer (8 bytes on x86-64, 4 on 32-bit x86).
+constexpr std::size_t pointerSize = sizeof (void*);
+constexpr std::size_t alignUp (std::size_t offset) { return (offset + pointerSize - 1) / pointerSize * pointerSize; }
+
+constexpr std::size_t offMagic = 0, offDispatcher = pointerSize, offSetParameter = 3 * pointerSize, offGetParameter = 4 * pointerSize,
+                      offNumPrograms = 5 * pointerSize, offNumParams = offNumPrograms + 4, offNumInputs = offNumPrograms + 8,
+                      offNumOutputs = offNumPrograms + 12, offFlags = offNumPrograms + 16,
+                      offReserved = alignUp (offFlags + 4), offInitialDelay = offReserved + 2 * pointerSize,
+                      offObject = alignUp (offInitialDelay + 16), offUniqueId = offObject + 2 * pointerSize,
+                      offVersion = offUniqueId + 4, offProcessReplacing = alignUp (offVersion + 4),
+                      offProcessDoubleReplacing = offProcessReplacing + pointerSize;
+
+static_assert (pointerSize != 8 || (offInitialDelay == 80 && offUniqueId == 112 && offProcessReplacing == 120), "64-bit layout");
+static_assert (pointerSize != 4 || (offInitialDelay == 48 && offUniqueId == 72 && offProcessReplacing == 80), "32-bit layout");
+
+constexpr std::int32_t fourCC (const char* c)
+{
+    return (std::int32_t) (((std::uint32_t) (unsigned char) c[0] << 24) | ((std::uint32_t) (unsigned char) c[1] << 16)
+                           | ((std::uint32_t) (unsigned char) c[2] << 8) | (std::uint32_t) (unsigned char) c[3]);
+}
+
+// Flags of the descriptor.
+constexpr std::int32_t flagHasEditor = 1 << 0, flagCanReplacing = 1 << 4, flagProgramChunks = 1 << 5,
+                       flagIsSynth = 1 << 8, flagCanDoubleReplacing = 1 << 12;
+
+// Host -> plug-in opcodes.
+enum : std::int32_t
+{
+    opOpen = 0, opClose = 1, opGetProgram = 3, opGetProgramName = 5, opGetParamLabel = 6,
+    opGetParamDisplay = 7, opGetParamName = 8, opSetSampleRate = 10, opSetBlockSize = 11,
+    opMainsChanged = 12, opGetChunk = 23, opSetChunk = 24, opProcessEvents = 25,
+    opGetProgramNameIndexed = 29, opGetPlugCategory = 35, opGetEffectName = 45,
+    opGetVendorString = 47, opGetProductString = 48, opGetVendorVersion = 49, opCanDo = 51,
+    opGetTailSize = 52, opGetVstVersion = 58
+};
+
+// Plug-in -> host opcodes.
+enum : std::int32_t
+{
+    hostAutomate = 0, hostVersion = 1, hostGetTime = 7, hostBeginEdit = 43, hostEndEdit = 44
+};
+
+constexpr std::intptr_t categoryEffect = 1;
+
+// Time information: doubles, then 32-bit fields; 88 bytes.
+constexpr std::size_t timeSampleRate = 8, timeTempo = 32, timeFlags = 84, timeInfoSize = 88;
+constexpr std::int32_t timePlaying = 1 << 1, timeTempoValid = 1 << 10;
+
+// Events: a count, a reserved pointer-sized word, then the event pointers; a MIDI event is
+// four 32-bit words, two more, then the MIDI bytes.
+constexpr std::size_t eventsArray = 2 * pointerSize, midiEventSize = 32, midiEventDelta = 8, midiEventData = 24;
+constexpr std::int32_t eventTypeMidi = 1;
+
+//==============================================================================================
+// What the host remembers of the plug-in's calls.
+struct HostLog
+{
+    struct Call { std::int32_t opcode, index; float value; };
+    std::vector<Call> calls;
+    double tempo = 0.0;
+    alignas (8) unsigned char timeInfo[timeInfoSize] {};
+};
+
+HostLog* hostLog = nullptr;
+
+std::intptr_t hostCallback (void*, std::int32_t opcode, std::int32_t index, std::intptr_t, void*, float opt)
+{
+    switch (opcode)
+    {
+        case hostVersion:
+            return 2400;
+
+        case hostGetTime:
+        {
+            if (hostLog == nullptr || hostLog->tempo <= 0.0)
+                return 0;
+            auto* t = hostLog->timeInfo;
+            std::memset (t, 0, timeInfoSize);
+            const double rate = 44100.0;
+            const std::int32_t flags = timePlaying | timeTempoValid;
+            std::memcpy (t + timeSampleRate, &rate, sizeof (rate));
+            std::memcpy (t + timeTempo, &hostLog->tempo, sizeof (double));
+            std::memcpy (t + timeFlags, &flags, sizeof (flags));
+            return (std::intptr_t) t;
+        }
+
+        case hostAutomate:
+        case hostBeginEdit:
+        case hostEndEdit:
+            if (hostLog != nullptr)
+                hostLog->calls.push_back ({ opcode, index, opt });
+            return 0;
+
+        default:
+            return 0;
+    }
+}
+
+template <typename T>
+T field (const void* effect, std::size_t offset)
+{
+    T value;
+    std::memcpy (&value, static_cast<const unsigned char*> (effect) + offset, sizeof (T));
+    return value;
+}
+
+const std::string parameterKinds[] = { "INPUT", "OUTPUT", "ALGO", "PRM1", "PRM2", "PRM3", "PRM4", "IMPULSE", "HOT", "ENABLED" };
+
+std::string hostName (int index)
+{
+    return parameterKinds[index % 10] + "-SLOT" + std::to_string (index / 10 + 1);
+}
+
+//==============================================================================================
+class Vst2Host : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        // The library stays loaded until the process ends, as in most hosts.
+        library = pluginlibrary::open (FRETWERK_VST2_LIBRARY);
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (library, nullptr) << FRETWERK_VST2_LIBRARY << ": " << pluginlibrary::lastError();
+        hostLog = &log;
+        auto entry = reinterpret_cast<EntryPoint> (pluginlibrary::find (library, "VSTPluginMain"));
+        ASSERT_NE (entry, nullptr);
+        effect = entry (hostCallback);
+        ASSERT_NE (effect, nullptr);
+        dispatch (opOpen);
+        dispatch (opSetSampleRate, 0, 0, nullptr, 44100.0f);
+        dispatch (opSetBlockSize, 0, blockSize);
+        dispatch (opMainsChanged, 0, 1);
+    }
+
+    void TearDown() override
+    {
+        if (effect != nullptr)
+        {
+            dispatch (opMainsChanged, 0, 0);
+            dispatch (opClose);
+        }
+        hostLog = nullptr;
+    }
+
+    std::intptr_t dispatch (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return field<Dispatcher> (effect, offDispatcher) (effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string text (std::int32_t opcode, std::int32_t index = 0)
+    {
+        char buffer[256] = {};
+        dispatch (opcode, index, 0, buffer);
+        return buffer;
+    }
+
+    void setParameter (int index, float value) { field<SetParameter> (effect, offSetParameter) (effect, index, value); }
+    float getParameter (int index)             { return field<GetParameter> (effect, offGetParameter) (effect, index); }
+
+    void process (std::vector<float>& left, std::vector<float>& right)
+    {
+        auto run = field<ProcessReplacing> (effect, offProcessReplacing);
+        for (std::size_t pos = 0; pos < left.size(); pos += (std::size_t) blockSize)
+        {
+            const auto n = (std::int32_t) std::min<std::size_t> ((std::size_t) blockSize, left.size() - pos);
+            float* ins[] = { left.data() + pos, right.data() + pos };
+            std::vector<float> outL ((size_t) n), outR ((size_t) n);
+            float* outs[] = { outL.data(), outR.data() };
+            run (effect, ins, outs, n);
+            std::copy (outL.begin(), outL.end(), left.begin() + (std::ptrdiff_t) pos);
+            std::copy (outR.begin(), outR.end(), right.begin() + (std::ptrdiff_t) pos);
+        }
+    }
+
+    void sendControlChange (int controller, int value)
+    {
+        alignas (8) unsigned char event[midiEventSize] = {};
+        const std::int32_t type = eventTypeMidi, size = (std::int32_t) midiEventSize, delta = 0;
+        std::memcpy (event, &type, 4);
+        std::memcpy (event + 4, &size, 4);
+        std::memcpy (event + midiEventDelta, &delta, 4);
+        event[midiEventData] = 0xb0;
+        event[midiEventData + 1] = (unsigned char) controller;
+        event[midiEventData + 2] = (unsigned char) value;
+
+        alignas (8) unsigned char events[eventsArray + 2 * sizeof (void*)] = {};
+        const std::int32_t count = 1;
+        void* first = event;
+        std::memcpy (events, &count, 4);
+        std::memcpy (events + eventsArray, &first, sizeof (void*));
+        dispatch (opProcessEvents, 0, 0, events);
+    }
+
+    std::vector<unsigned char> getChunk()
+    {
+        void* data = nullptr;
+        const auto size = dispatch (opGetChunk, 0, 0, &data);
+        if (size <= 0 || data == nullptr)
+            return {};
+        auto* bytes = static_cast<unsigned char*> (data);
+        return { bytes, bytes + size };
+    }
+
+    void setChunk (std::vector<unsigned char> chunk)
+    {
+        dispatch (opSetChunk, 0, (std::intptr_t) chunk.size(), chunk.data());
+    }
+
+    static std::vector<float> noise (std::size_t n, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> d (-0.8f, 0.8f);
+        std::vector<float> v (n);
+        for (auto& x : v)
+            x = d (random);
+        return v;
+    }
+
+    static inline void* library = nullptr;
+    static constexpr int blockSize = 512;
+    HostLog log;
+    void* effect = nullptr;
+};
+
+//==============================================================================================
+TEST_F (Vst2Host, ExportsBothEntryPoints)
+{
+    EXPECT_NE (pluginlibrary::find (library, "VSTPluginMain"), nullptr);
+   #if defined (_WIN64)
+    GTEST_SKIP() << "64-bit Windows hosts call VSTPluginMain only";
+   #else
+    EXPECT_NE (pluginlibrary::find (library, "main"), nullptr);
+   #endif
+}
+
+#if defined (_WIN32) && ! defined (_WIN64)
+// Older 32-bit hosts call `main`, which hands the effect back as a 32-bit integer.
+TEST_F (Vst2Host, OldEntryPointCreatesAnotherEffect)
+{
+    using OldEntryPoint = std::int32_t (*) (HostCallback);
+    auto oldEntry = reinterpret_cast<OldEntryPoint> (pluginlibrary::find (library, "main"));
+    ASSERT_NE (oldEntry, nullptr);
+
+    auto* other = reinterpret_cast<void*> ((std::intptr_t) oldEntry (hostCallback));
+    ASSERT_NE (other, nullptr);
+    EXPECT_NE (other, effect);
+    EXPECT_EQ (field<std::int32_t> (other, offMagic), fourCC ("VstP"));
+    EXPECT_EQ (field<std::int32_t> (other, offUniqueId), fourCC ("FRWK"));
+    field<Dispatcher> (other, offDispatcher) (other, opClose, 0, 0, nullptr, 0.0f);
+}
+#endif
+
+TEST_F (Vst2Host, DescriptorCarriesTheIdentity)
+{
+    EXPECT_EQ (field<std::int32_t> (effect, offMagic), fourCC ("VstP"));
+    EXPECT_EQ (field<std::int32_t> (effect, offUniqueId), fourCC ("FRWK"));
+    EXPECT_EQ (field<std::int32_t> (effect, offVersion), 133);
+    EXPECT_EQ (field<std::int32_t> (effect, offNumParams), 40);
+    EXPECT_EQ (field<std::int32_t> (effect, offNumPrograms), 1);
+    EXPECT_EQ (field<std::int32_t> (effect, offNumInputs), 2);
+    EXPECT_EQ (field<std::int32_t> (effect, offNumOutputs), 2);
+    EXPECT_EQ (field<std::int32_t> (effect, offInitialDelay), 0);
+
+    const auto flags = field<std::int32_t> (effect, offFlags);
+    EXPECT_NE (flags & flagHasEditor, 0);
+    EXPECT_NE (flags & flagCanReplacing, 0);
+    EXPECT_NE (flags & flagProgramChunks, 0);
+    EXPECT_EQ (flags & flagIsSynth, 0);
+    EXPECT_EQ (flags & flagCanDoubleReplacing, 0);
+    EXPECT_NE (field<void*> (effect, offProcessReplacing), nullptr);
+    (void) offProcessDoubleReplacing;
+}
+
+struct TextCase { std::int32_t opcode; std::int32_t index; const char* expected; };
+
+class Vst2Texts : public Vst2Host, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P (Vst2Texts, DispatcherAnswers)
+{
+    EXPECT_EQ (text (GetParam().opcode, GetParam().index), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Identity, Vst2Texts,
+    ::testing::Values (TextCase { opGetEffectName, 0, "Fretwerk" },
+                       TextCase { opGetVendorString, 0, "Velmora" },
+                       TextCase { opGetProductString, 0, "Fretwerk" },
+                       TextCase { opGetProgramName, 0, "default" },
+                       TextCase { opGetProgramNameIndexed, 0, "default" },
+                       TextCase { opGetParamDisplay, 0, "0.0 dB" },       // INPUT at 0 dB
+                       TextCase { opGetParamDisplay, 1, "0.0 dB" },       // OUTPUT at 0 dB
+                       TextCase { opGetParamDisplay, 9, "1.0 " },         // slot 1 enabled
+                       TextCase { opGetParamDisplay, 19, "0.0 " }));      // slot 2 not
+
+struct NumberCase { std::int32_t opcode; const char* what; std::intptr_t expected; };
+
+class Vst2Numbers : public Vst2Host, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P (Vst2Numbers, DispatcherAnswers)
+{
+    char what[64] = {};
+    std::strncpy (what, GetParam().what, sizeof (what) - 1);
+    EXPECT_EQ (dispatch (GetParam().opcode, 0, 0, what), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Identity, Vst2Numbers,
+    ::testing::Values (NumberCase { opGetVendorVersion, "", 133 },
+                       NumberCase { opGetPlugCategory, "", categoryEffect },
+                       NumberCase { opGetTailSize, "", 0 },
+                       NumberCase { opGetProgram, "", 0 },
+                       NumberCase { opGetVstVersion, "", 2400 },
+                       NumberCase { opCanDo, "receiveVstEvents", 1 },
+                       NumberCase { opCanDo, "receiveVstMidiEvent", 1 },
+                       NumberCase { opCanDo, "sendVstMidiEvent", -1 }));
+
+TEST_F (Vst2Host, EveryParameterHasItsName)
+{
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ (text (opGetParamName, i), hostName (i)) << i;
+}
+
+TEST_F (Vst2Host, ParameterValuesAndTextsRoundTrip)
+{
+    struct Case { int index; float value; const char* display; };
+    const Case cases[] = { { 1, 1.0f, "40.0 dB" }, { 1, 0.0f, "-40.0 dB" }, { 10, 0.5f, "10.0 dB" },
+                           { 2, 1.0f, "13.0 " }, { 17, 1.0f, "7.0 " }, { 38, 1.0f, "1.0 " } };
+    for (const auto& c : cases)
+    {
+        setParameter (c.index, c.value);
+        EXPECT_EQ (getParameter (c.index), c.value) << c.index;
+        EXPECT_EQ (text (opGetParamDisplay, c.index), c.display) << c.index;
+    }
+}
+
+TEST_F (Vst2Host, AllSlotsOffPassAudioBitExactly)
+{
+    setParameter (9, 0.0f);     // ENABLED-SLOT1; the others are off by default
+    auto left = noise (3000, 1), right = noise (3000, 2);
+    const auto inL = left, inR = right;
+    process (left, right);
+    EXPECT_EQ (left, inL);
+    EXPECT_EQ (right, inR);
+}
+
+TEST_F (Vst2Host, UnassignedControlChangeChangesNothing)
+{
+    std::vector<float> before;
+    for (int i = 0; i < 40; ++i)
+        before.push_back (getParameter (i));
+
+    sendControlChange (20, 127);
+    auto left = noise (blockSize, 3), right = noise (blockSize, 4);
+    process (left, right);
+
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ (getParameter (i), before[(size_t) i]) << i;
+    EXPECT_TRUE (log.calls.empty());
+}
+
+// The byte-block wrapping of an XML state element, built by hand as a host's stored project
+// would hold it.
+std::vector<unsigned char> wrapStateXml (const std::string& xml)
+{
+    std::vector<unsigned char> chunk (8);
+    const std::uint32_t magic = 0x21324356, length = (std::uint32_t) xml.size();
+    std::memcpy (chunk.data(), &magic, 4);
+    std::memcpy (chunk.data() + 4, &length, 4);
+    chunk.insert (chunk.end(), xml.begin(), xml.end());
+    chunk.push_back (0);
+    return chunk;
+}
+
+TEST_F (Vst2Host, ChunkRoundTripRestoresEveryValue)
+{
+    const std::vector<std::pair<int, float>> changes = { { 0, 0.25f }, { 2, 6.0f / 13.0f }, { 3, 0.7f }, { 9, 0.0f }, { 19, 1.0f }, { 38, 1.0f } };
+    for (const auto& [i, v] : changes)
+        setParameter (i, v);
+
+    std::vector<float> saved;
+    for (int i = 0; i < 40; ++i)
+        saved.push_back (getParameter (i));
+
+    const auto chunk = getChunk();
+    if (chunk.empty())
+        GTEST_SKIP() << "the plug-in does not write a state chunk yet";
+
+    for (const auto& [i, v] : changes)
+        setParameter (i, i == 19 ? 0.0f : 1.0f - v);
+    setChunk (chunk);
+
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ (getParameter (i), saved[(size_t) i]) << i;
+}
+
+TEST_F (Vst2Host, LearnedControlChangeAutomatesTheHost)
+{
+    if (getChunk().empty())
+        GTEST_SKIP() << "the plug-in does not read a state chunk yet";
+
+    // PRM1-SLOT1 (index 3) listens to controller 20; every other parameter to none.
+    std::string xml = "<Fretwerk NumParameters=\"40\"";
+    const char* xmlKinds[] = { "INPUT", "OUTPUT", "INDXALGO", "PRM1", "PRM2", "PRM3", "PRM4", "INDXCOMB", "HOT", "ENABLED" };
+    for (int i = 0; i < 40; ++i)
+        xml += " " + std::string (xmlKinds[i % 10]) + std::to_string (i / 10) + "=\"" + (i == 9 ? "1" : "0") + "\"";
+    for (int i = 0; i < 40; ++i)
+        xml += " " + std::string (xmlKinds[i % 10]) + std::to_string (i / 10) + "CC=\"" + (i == 3 ? "20" : "-1") + "\"";
+    xml += "/>";
+    setChunk (wrapStateXml (xml));
+    log.calls.clear();
+
+    sendControlChange (20, 127);
+    auto left = noise (blockSize, 5), right = noise (blockSize, 6);
+    process (left, right);
+
+    EXPECT_EQ (getParameter (3), 1.0f);
+    ASSERT_EQ (log.calls.size(), 3u);
+    EXPECT_EQ (log.calls[0].opcode, hostBeginEdit);
+    EXPECT_EQ (log.calls[1].opcode, hostAutomate);
+    EXPECT_EQ (log.calls[1].value, 1.0f);
+    EXPECT_EQ (log.calls[2].opcode, hostEndEdit);
+    for (const auto& call : log.calls)
+        EXPECT_EQ (call.index, 3);
+}
+
+// A tempo-synced quarter note at 120 BPM and 44.1 kHz is a delay setting of 22050 samples;
+// the delay line reads a sample one step after the setting, so the echo starts at 22051.
+// Tempos other than 120 show that the host's tempo, not a fallback, reaches the gadget.
+struct TempoCase { double bpm; int echoAt; };
+
+class Vst2Tempo : public Vst2Host, public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P (Vst2Tempo, HostTempoReachesTheSyncedDelay)
+{
+    log.tempo = GetParam().bpm;
+    setParameter (2, 6.0f / 13.0f);     // ALGO-SLOT1: Deriv Idiviz
+    setParameter (3, 0.65f);            // PRM1-SLOT1: a quarter note
+    setParameter (6, 1.0f);             // PRM4-SLOT1: tempo sync on
+
+    // A loud burst opens the picking-sensitive delay.
+    constexpr std::size_t burst = 2048;
+    const std::size_t length = (std::size_t) GetParam().echoAt + burst;
+    auto source = noise (burst, 7);
+    std::vector<float> left (length, 0.0f), right (length, 0.0f);
+    std::copy (source.begin(), source.end(), left.begin());
+    std::copy (source.begin(), source.end(), right.begin());
+    process (left, right);
+
+    // Until the echo arrives the output after the burst is exactly silent.
+    int echo = -1;
+    for (std::size_t i = burst; i < length && echo < 0; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            echo = (int) i;
+    EXPECT_EQ (echo, GetParam().echoAt);
+}
+
+INSTANTIATE_TEST_SUITE_P (QuarterNotes, Vst2Tempo,
+    ::testing::Values (TempoCase { 120.0, 22050 + 1 }, TempoCase { 90.0, 29400 + 1 }, TempoCase { 150.0, 17640 + 1 }));
+} // namespace

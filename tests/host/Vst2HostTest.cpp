@@ -254,12 +254,11 @@ protected:
 };
 
 //==============================================================================================
-TEST_F (Vst2Host, ExportsBothEntryPoints)
+// Every build exports VSTPluginMain; `main` is for 32-bit Windows hosts (and Linux ones).
+TEST_F (Vst2Host, ExportsItsEntryPoints)
 {
     EXPECT_NE (pluginlibrary::find (library, "VSTPluginMain"), nullptr);
-   #if defined (_WIN64)
-    GTEST_SKIP() << "64-bit Windows hosts call VSTPluginMain only";
-   #else
+   #if ! defined (_WIN64)
     EXPECT_NE (pluginlibrary::find (library, "main"), nullptr);
    #endif
 }

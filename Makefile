@@ -17,7 +17,7 @@ LV2DIR  ?= $(PREFIX)/lib/lv2
 endif
 BINDIR  ?= $(PREFIX)/bin
 
-.PHONY: all setup configure build demo test dist install docs clean
+.PHONY: all setup configure build demo test dist install docs windows windows-x64 windows-x86 clean
 
 all: build
 
@@ -57,6 +57,17 @@ install: dist
 docs: configure
 	./scripts/setup-docs
 	./scripts/make-docs $(BUILD)
+
+# The Windows VST2 DLLs, cross-compiled and then tested under Wine:
+# dist/windows/x64/Fretwerk64.dll and dist/windows/x86/Fretwerk.dll.
+# The 32-bit build does not compile yet (the framework's accessibility code and 32-bit MinGW
+# disagree), so `make windows` builds the 64-bit DLL; `make windows-x86` tries the other.
+windows: windows-x64
+
+windows-x64 windows-x86: windows-%:
+	./scripts/setup-windows
+	JOBS=$(JOBS) ./scripts/build-windows $*
+	./scripts/test-windows $*
 
 clean:
 	rm -rf build dist out

@@ -3,14 +3,25 @@
 
 add_library (fretwerk_juce STATIC)
 
-target_link_libraries (fretwerk_juce
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_audio_formats
-        juce::juce_gui_extra
-    PUBLIC
-        juce::juce_recommended_config_flags)
+if (WIN32)
+    # Windows builds only the VST2 plug-in: the processor, its editor and WAV decoding.
+    target_link_libraries (fretwerk_juce
+        PRIVATE
+            juce::juce_audio_processors
+            juce::juce_audio_formats
+            juce::juce_gui_basics
+        PUBLIC
+            juce::juce_recommended_config_flags)
+else()
+    target_link_libraries (fretwerk_juce
+        PRIVATE
+            juce::juce_audio_utils
+            juce::juce_audio_processors
+            juce::juce_audio_formats
+            juce::juce_gui_extra
+        PUBLIC
+            juce::juce_recommended_config_flags)
+endif()
 
 target_compile_definitions (fretwerk_juce PUBLIC
     JUCE_WEB_BROWSER=0
@@ -33,5 +44,15 @@ set_target_properties (fretwerk_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # Debian's JUCE uses the system's image and compression libraries; list them after the
 # static library so that every executable and plug-in resolves them in link order.
-pkg_check_modules (JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg freetype2 alsa zlib)
-target_link_libraries (fretwerk_juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS)
+if (WIN32)
+    # Built for the target by scripts/windows-deps (png, jpeg) or from the MinGW packages (zlib).
+    find_path (FRETWERK_PNG_INCLUDE_DIR png.h REQUIRED)
+    find_library (FRETWERK_PNG_LIBRARY NAMES png16 png REQUIRED)
+    find_library (FRETWERK_JPEG_LIBRARY NAMES jpeg REQUIRED)
+    find_library (FRETWERK_ZLIB_LIBRARY NAMES z REQUIRED)
+    target_include_directories (fretwerk_juce SYSTEM PRIVATE ${FRETWERK_PNG_INCLUDE_DIR})
+    target_link_libraries (fretwerk_juce PUBLIC ${FRETWERK_PNG_LIBRARY} ${FRETWERK_JPEG_LIBRARY} ${FRETWERK_ZLIB_LIBRARY})
+else()
+    pkg_check_modules (JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg freetype2 alsa zlib)
+    target_link_libraries (fretwerk_juce PUBLIC PkgConfig::JUCE_SYSTEM_LIBS)
+endif()

@@ -1,7 +1,11 @@
 # The plug-in in every format from one shared-code target. The processor itself lives in
 # fretwerk_core; the shared code only adds the factory function the clients call.
 
-set (FRETWERK_FORMATS VST3 LV2 Standalone)
+if (WIN32)
+    set (FRETWERK_FORMATS)         # the Windows deliverables are the VST2 DLLs alone
+else()
+    set (FRETWERK_FORMATS VST3 LV2 Standalone)
+endif()
 if (EXISTS ${CMAKE_SOURCE_DIR}/platform/pluginterfaces/vst2.x/aeffect.h)
     juce_set_vst2_sdk_path (${CMAKE_SOURCE_DIR}/platform)
     list (PREPEND FRETWERK_FORMATS VST)
@@ -33,3 +37,8 @@ if (VST IN_LIST FRETWERK_FORMATS)
 endif()
 target_compile_definitions (Fretwerk PUBLIC JucePlugin_LV2URI="https://velmora.audio/plugins/fretwerk")
 target_link_libraries (Fretwerk PRIVATE fretwerk_core)
+
+# The two Windows DLLs carry different names so that both can sit in one plug-in folder.
+if (WIN32 AND TARGET Fretwerk_VST)
+    set_target_properties (Fretwerk_VST PROPERTIES PREFIX "" OUTPUT_NAME ${FRETWERK_WINDOWS_DLL_BASENAME})
+endif()

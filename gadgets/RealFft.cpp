@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace
@@ -29,14 +30,20 @@ FftBuffer::FftBuffer (int newLength)
 {
     if (length > 0)
     {
-        samples = static_cast<float*> (std::aligned_alloc (alignment, alignedBytes (length)));
+        samples = static_cast<float*> (::operator new (alignedBytes (length), std::align_val_t (alignment)));
         clear();
     }
 }
 
+static void release (float* samples) noexcept
+{
+    if (samples != nullptr)
+        ::operator delete (samples, std::align_val_t (alignment));
+}
+
 FftBuffer::~FftBuffer()
 {
-    std::free (samples);
+    release (samples);
 }
 
 FftBuffer::FftBuffer (FftBuffer&& other) noexcept
@@ -48,7 +55,7 @@ FftBuffer& FftBuffer::operator= (FftBuffer&& other) noexcept
 {
     if (this != &other)
     {
-        std::free (samples);
+        release (samples);
         samples = std::exchange (other.samples, nullptr);
         length = std::exchange (other.length, 0);
     }
@@ -60,6 +67,23 @@ void FftBuffer::clear() noexcept
     if (samples != nullptr)
         std::memset (samples, 0, (std::size_t) length * sizeof (float));
 }
+
+#if FRETWERK_FFT_BUILTIN
+
+RealFft::RealFft (int newLength) : length (newLength), builtin (newLength) {}
+RealFft::~RealFft() = default;
+
+void RealFft::forward (const float* input, float* spectrum) const noexcept
+{
+    builtin.forward (input, spectrum);
+}
+
+void RealFft::inverse (float* spectrum, float* output) const noexcept
+{
+    builtin.inverse (spectrum, output);
+}
+
+#else
 
 RealFft::RealFft (int newLength)
     : length (newLength)
@@ -97,3 +121,5 @@ void RealFft::inverse (float* spectrum, float* output) const noexcept
     swapImaginaryOrder (spectrum, length);
     fftwf_execute_r2r (inversePlan, spectrum, output);
 }
+
+#endif

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <fftw3.h>
+#if FRETWERK_FFT_BUILTIN
+ #include "fft/BuiltinRealFft.h"
+#else
+ #include <fftw3.h>
+#endif
 
 #include <cstddef>
 
@@ -37,8 +41,10 @@ private:
 // so inverse (forward (x)) = N x.
 //
 // Planning is done once, here, and is serialised process-wide because the planner is not
-// thread-safe; running a transform only executes the plan, never allocates and is safe on
-// any thread.
+// thread-safe; running a transform only executes the plan and never allocates. Where the
+// system has no FFT library (Windows builds) the project's own transform takes its place;
+// an object is then used by one thread at a time, which is how the convolution engine
+// uses them (the worker transforms impulses with an object of its own).
 class RealFft
 {
 public:
@@ -58,6 +64,10 @@ public:
 
 private:
     int length;
+#if FRETWERK_FFT_BUILTIN
+    BuiltinRealFft builtin;
+#else
     fftwf_plan forwardPlan = nullptr;
     fftwf_plan inversePlan = nullptr;
+#endif
 };

@@ -202,3 +202,38 @@ TEST_F (EditorFixture, OpenAndCloseRepeatedly)
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+TEST_F (EditorFixture, ASecondRightClickMovesTheLearnAndMarksTimeOut)
+{
+    open();
+    editor->inputKnob.startLearn();
+    editor->changeListenerCallback (&editor->inputKnob);
+    EXPECT_EQ (processor.midiLearnIndex.load(), 0);
+
+    editor->hotSwitch.startLearn();
+    editor->changeListenerCallback (&editor->hotSwitch);
+    EXPECT_EQ (processor.midiLearnIndex.load(), 8);
+    EXPECT_FALSE (editor->inputKnob.isLearnPending());
+    EXPECT_TRUE (editor->hotSwitch.isLearnPending());
+
+    // The mark times out; at its next blink the notice stops, the processor stays armed.
+    editor->hotSwitch.timerCallback();
+    editor->changeListenerCallback (editor->midiLearnNotice.get());
+    EXPECT_FALSE (editor->midiLearnNotice->isVisible());
+    EXPECT_FALSE (editor->midiLearnNotice->isBlinking());
+    EXPECT_EQ (processor.midiLearnIndex.load(), 8);
+}
+
+TEST_F (EditorFixture, OutOfRangeStoredIndexesSelectRealButtonsAndItems)
+{
+    processor.parameters.values[2] = 3.0f;    // plain ALGO 39
+    processor.parameters.values[7] = -1.0f;   // plain IMPULSE -7
+    processor.applyAllParameters();
+    open();
+    EXPECT_TRUE (editor->algorithmButtons[0].getState());
+    EXPECT_EQ (editor->impulseChooser.getSelectedId(), 1);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

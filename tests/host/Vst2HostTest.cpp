@@ -1,10 +1,10 @@
-// Loads the VST2 build of Fretwerk with dlopen and drives it only through its C entry point,
-// the way a host does. The interface numbers are declared here, on their own, so that a
+// Loads the VST2 build of Fretwerk and drives it only through its C entry point, the way a
+// host does. The same checks run on the Linux library and, under Wine, on both Windows DLLs. The interface numbers are declared here, on their own, so that a
 // mistake in the plug-in's declarations cannot hide behind the same mistake in the test.
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "PluginLibrary.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,8 +15,6 @@
 
 namespace
 {
-static_assert (sizeof (void*) == 8, "the offsets below are those of the 64-bit interface");
-
 //==============================================================================================
 // The binary interface as a host sees it.
 using Dispatcher = std::intptr_t (*) (void* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
@@ -26,11 +24,21 @@ using GetParameter = float (*) (void* effect, std::int32_t index);
 using ProcessReplacing = void (*) (void* effect, float** inputs, float** outputs, std::int32_t frames);
 using EntryPoint = void* (*) (HostCallback);
 
-// Effect descriptor offsets.
-constexpr std::size_t offMagic = 0, offDispatcher = 8, offSetParameter = 24, offGetParameter = 32,
-                      offNumPrograms = 40, offNumParams = 44, offNumInputs = 48, offNumOutputs = 52,
-                      offFlags = 56, offInitialDelay = 80, offUniqueId = 112, offVersion = 116,
-                      offProcessReplacing = 120, offProcessDoubleReplacing = 128;
+// Effect descriptor offsets: pointer-sized fields are naturally aligned, so the layout
+// follows from the width of a pointer (8 bytes on x86-64, 4 on 32-bit x86).
+constexpr std::size_t pointerSize = sizeof (void*);
+constexpr std::size_t alignUp (std::size_t offset) { return (offset + pointerSize - 1) / pointerSize * pointerSize; }
+
+constexpr std::size_t offMagic = 0, offDispatcher = pointerSize, offSetParameter = 3 * pointerSize, offGetParameter = 4 * pointerSize,
+                      offNumPrograms = 5 * pointerSize, offNumParams = offNumPrograms + 4, offNumInputs = offNumPrograms + 8,
+                      offNumOutputs = offNumPrograms + 12, offFlags = offNumPrograms + 16,
+                      offReserved = alignUp (offFlags + 4), offInitialDelay = offReserved + 2 * pointerSize,
+                      offObject = alignUp (offInitialDelay + 16), offUniqueId = offObject + 2 * pointerSize,
+                      offVersion = offUniqueId + 4, offProcessReplacing = alignUp (offVersion + 4),
+                      offProcessDoubleReplacing = offProcessReplacing + pointerSize;
+
+static_assert (pointerSize != 8 || (offInitialDelay == 80 && offUniqueId == 112 && offProcessReplacing == 120), "64-bit layout");
+static_assert (pointerSize != 4 || (offInitialDelay == 48 && offUniqueId == 72 && offProcessReplacing == 80), "32-bit layout");
 
 constexpr std::int32_t fourCC (const char* c)
 {
@@ -67,7 +75,7 @@ constexpr std::int32_t timePlaying = 1 << 1, timeTempoValid = 1 << 10;
 
 // Events: a count, a reserved pointer-sized word, then the event pointers; a MIDI event is
 // four 32-bit words, two more, then the MIDI bytes.
-constexpr std::size_t eventsArray = 16, midiEventSize = 32, midiEventDelta = 8, midiEventData = 24;
+constexpr std::size_t eventsArray = 2 * pointerSize, midiEventSize = 32, midiEventDelta = 8, midiEventData = 24;
 constexpr std::int32_t eventTypeMidi = 1;
 
 //==============================================================================================
@@ -137,15 +145,15 @@ public:
     static void SetUpTestSuite()
     {
         // The library stays loaded until the process ends, as in most hosts.
-        library = dlopen (FRETWERK_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        library = pluginlibrary::open (FRETWERK_VST2_LIBRARY);
     }
 
 protected:
     void SetUp() override
     {
-        ASSERT_NE (library, nullptr) << dlerror();
+        ASSERT_NE (library, nullptr) << FRETWERK_VST2_LIBRARY << ": " << pluginlibrary::lastError();
         hostLog = &log;
-        auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+        auto entry = reinterpret_cast<EntryPoint> (pluginlibrary::find (library, "VSTPluginMain"));
         ASSERT_NE (entry, nullptr);
         effect = entry (hostCallback);
         ASSERT_NE (effect, nullptr);
@@ -246,11 +254,31 @@ protected:
 };
 
 //==============================================================================================
-TEST_F (Vst2Host, ExportsBothEntryPoints)
+// Every build exports VSTPluginMain; `main` is for 32-bit Windows hosts (and Linux ones).
+TEST_F (Vst2Host, ExportsItsEntryPoints)
 {
-    EXPECT_NE (dlsym (library, "VSTPluginMain"), nullptr);
-    EXPECT_NE (dlsym (library, "main"), nullptr);
+    EXPECT_NE (pluginlibrary::find (library, "VSTPluginMain"), nullptr);
+   #if ! defined (_WIN64)
+    EXPECT_NE (pluginlibrary::find (library, "main"), nullptr);
+   #endif
 }
+
+#if defined (_WIN32) && ! defined (_WIN64)
+// Older 32-bit hosts call `main`, which hands the effect back as a 32-bit integer.
+TEST_F (Vst2Host, OldEntryPointCreatesAnotherEffect)
+{
+    using OldEntryPoint = std::int32_t (*) (HostCallback);
+    auto oldEntry = reinterpret_cast<OldEntryPoint> (pluginlibrary::find (library, "main"));
+    ASSERT_NE (oldEntry, nullptr);
+
+    auto* other = reinterpret_cast<void*> ((std::intptr_t) oldEntry (hostCallback));
+    ASSERT_NE (other, nullptr);
+    EXPECT_NE (other, effect);
+    EXPECT_EQ (field<std::int32_t> (other, offMagic), fourCC ("VstP"));
+    EXPECT_EQ (field<std::int32_t> (other, offUniqueId), fourCC ("FRWK"));
+    field<Dispatcher> (other, offDispatcher) (other, opClose, 0, 0, nullptr, 0.0f);
+}
+#endif
 
 TEST_F (Vst2Host, DescriptorCarriesTheIdentity)
 {

@@ -7,6 +7,7 @@ JOBS   ?= $(shell nproc)
 # the plug-ins then go below PREFIX/lib, the programs into PREFIX/bin.
 ifeq ($(origin PREFIX),undefined)
 PREFIX  := $(HOME)/.local
+USER_INSTALL := yes
 VSTDIR  ?= $(HOME)/.vst
 VST3DIR ?= $(HOME)/.vst3
 LV2DIR  ?= $(HOME)/.lv2
@@ -51,6 +52,12 @@ install: dist
 	    install -d "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets" && \
 	    cp -R presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \
 	    echo "install: presets -> $(DESTDIR)$(VSTDIR)/Fretwerk/Presets"; \
+	fi
+	@# The standalone keeps its library in the user's settings folder; a user install fills
+	@# it with the factory presets without overwriting anything already there.
+	@if [ -d presets ] && [ "$(USER_INSTALL)" = yes ]; then \
+	    dir="$${XDG_CONFIG_HOME:-$$HOME/.config}/Fretwerk/Presets"; \
+	    install -d "$$dir" && cp -Rn presets/. "$$dir/" && echo "install: standalone presets -> $$dir"; \
 	fi
 
 # Screenshots, measured responses and sound examples under docs/ (their output is committed).

@@ -33,7 +33,9 @@ FretwerkAudioProcessor::FretwerkAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    presetManager = std::make_unique<PresetManager> (&parameters);
+    presetManager = wrapperType == wrapperType_Standalone
+                        ? std::make_unique<PresetManager> (&parameters, PresetManager::getStandaloneRootFolder())
+                        : std::make_unique<PresetManager> (&parameters);
 
     for (int s = 0; s < numSlots; ++s)
     {

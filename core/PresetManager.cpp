@@ -39,6 +39,14 @@ juce::File PresetManager::getDefaultRootFolder()
                .getParentDirectory().getChildFile ("Fretwerk").getChildFile ("Presets");
 }
 
+juce::File PresetManager::getStandaloneRootFolder()
+{
+    // The standalone program is itself called "Fretwerk", so no folder of that name can sit
+    // beside it: its library lives in the user's settings folder instead.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("Fretwerk").getChildFile ("Presets");
+}
+
 void PresetManager::createRootIfMissing()
 {
     if (rootFolder == juce::File() || rootFolder.isDirectory())

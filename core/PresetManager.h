@@ -17,6 +17,8 @@ public:
     PresetManager (ParameterBank* bankToUse, const juce::File& root);
 
     static juce::File getDefaultRootFolder();
+    // Where the standalone application keeps its library (~/.config/Fretwerk/Presets on Linux).
+    static juce::File getStandaloneRootFolder();
     static constexpr const char* defaultPresetName = "---- default ----";
 
     juce::File getFolder (int folderIndex) const;

@@ -351,6 +351,13 @@ void FretwerkAudioProcessor::setStateInformation (const void* data, int sizeInBy
     midiLearnIndex = -1;
     applyAllParameters();
     sendChangeMessage();
+
+    // An LV2 host knows our values only from the property changes the plug-in reports after
+    // each run; it has no call that reads them back after a restore. The other formats read
+    // them back themselves (and a VST2 host would record these reports as automation).
+    if (wrapperType == wrapperType_LV2)
+        for (int i = 0; i < ParameterBank::numParameters; ++i)
+            sendParamChangeMessageToListeners (i, parameters.values[(size_t) i]);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

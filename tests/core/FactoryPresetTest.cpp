@@ -1,4 +1,11 @@
 #include "core/FretwerkAudioProcessor.h"
+#include "gadgets/GadgetN08.h"
+#include "gadgets/GadgetN11.h"
+#include "support/WaitFor.h"
+
+#include "FretwerkResources.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +19,11 @@ const juce::File factoryRoot { FRETWERK_FACTORY_PRESETS };
 
 struct FactoryPreset { juce::String category, file; };
 
+void PrintTo (const FactoryPreset& p, std::ostream* os)
+{
+    *os << (p.category + "/" + p.file).toStdString();
+}
+
 std::vector<FactoryPreset> listFactoryPresets()
 {
     std::vector<FactoryPreset> list;
@@ -21,25 +33,51 @@ std::vector<FactoryPreset> listFactoryPresets()
     return list;
 }
 
-// Two plucked notes: decaying harmonics with brighter overtones dying first, peaking near -10 dBFS.
-juce::AudioBuffer<float> pluckedGuitar (double sampleRate, int numSamples)
+// The guitar clip the plug-in carries for demonstrations, on both channels: real playing with
+// real attacks and decays, which is what the presets were balanced on.
+const juce::AudioBuffer<float>& demoClip()
 {
-    juce::AudioBuffer<float> b (2, numSamples);
-    b.clear();
-    const struct { double frequency, start; } notes[] = { { 82.41, 0.0 }, { 196.0, 0.3 } };
-    for (const auto& note : notes)
+    static const juce::AudioBuffer<float> clip = []
     {
-        for (int i = (int) (note.start * sampleRate); i < numSamples; ++i)
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (
+            new juce::MemoryInputStream (FretwerkResources::guitardi_wav, (size_t) FretwerkResources::guitardi_wavSize, false), true));
+        juce::AudioBuffer<float> b (2, reader != nullptr ? (int) reader->lengthInSamples : 0);
+        if (reader != nullptr)
         {
-            const double t = i / sampleRate - note.start;
-            double x = 0.0;
-            for (int h = 1; h <= 10; ++h)
-                x += std::sin (2.0 * M_PI * h * note.frequency * t) * std::exp (-t * (2.0 + 1.5 * h)) / h;
-            for (int c = 0; c < 2; ++c)
-                b.addSample (c, i, (float) (0.17 * x));
+            reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+            if (reader->numChannels == 1)
+                b.copyFrom (1, 0, b, 0, 0, b.getNumSamples());
         }
-    }
-    return b;
+        return b;
+    }();
+    return clip;
+}
+
+struct Levels { double peakDb, rmsDb; };
+
+Levels levelsOf (const juce::AudioBuffer<float>& b)
+{
+    double sumSquares = 0.0;
+    float peak = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const float x = b.getSample (c, i);
+            peak = std::max (peak, std::abs (x));
+            sumSquares += (double) x * x;
+        }
+    return { 20.0 * std::log10 (peak + 1.0e-30),
+             10.0 * std::log10 (sumSquares / (b.getNumChannels() * (double) b.getNumSamples()) + 1.0e-30) };
+}
+
+bool allFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (! std::isfinite (b.getSample (c, i)))
+                return false;
+    return true;
 }
 
 class FactoryPresets : public ::testing::TestWithParam<FactoryPreset> {};
@@ -62,33 +100,44 @@ TEST_P (FactoryPresets, FileIsExactlyWhatTheWriterProducesAndSoundsSane)
 
     p.applyAllParameters();
     constexpr double sampleRate = 44100.0;
-    constexpr int blockSize = 256;
+    constexpr int blockSize = 512;
     p.prepareToPlay (sampleRate, blockSize);
 
-    auto audio = pluckedGuitar (sampleRate, 32768);
+    // The convolving gadgets load their impulses on worker threads; a host would hear a few
+    // dry blocks first, the measurement here waits so that it is the same on every run.
+    for (auto& slot : p.slots)
+    {
+        auto* convolver = dynamic_cast<GadgetN11*> (&slot.getGadget (4));
+        auto* cassette = dynamic_cast<GadgetN08*> (&slot.getGadget (8));
+        ASSERT_TRUE (convolver != nullptr && cassette != nullptr);
+        ASSERT_TRUE (testwait::waitFor ([&] { return convolver->impulsesReady() && cassette->impulsesReady(); }));
+    }
+
+    const auto& dry = demoClip();
+    ASSERT_GT (dry.getNumSamples(), (int) sampleRate);
+    auto audio = dry;
     juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (blockSize, audio.getNumSamples() - start));
         p.processBlock (block, midi);
     }
+    ASSERT_TRUE (allFinite (audio));
 
-    double sumSquares = 0.0;
-    float peak = 0.0f;
-    bool finite = true;
+    // Loud enough to use without reaching for the output knob, never hot enough to clip a
+    // host's fixed-point path by much, and not far below the dry guitar.
+    const auto in = levelsOf (dry), out = levelsOf (audio);
+    EXPECT_LE (out.peakDb, 0.0);
+    EXPECT_GE (out.peakDb, -15.0);
+    EXPECT_GE (out.rmsDb, in.rmsDb - 9.0);
+    EXPECT_LE (out.rmsDb, in.rmsDb + 9.0);
+
+    // Every preset audibly changes the guitar: what it adds or takes away is well above the
+    // last bits of the dry signal.
+    auto difference = audio;
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const float x = audio.getSample (c, i);
-            finite = finite && std::isfinite (x);
-            peak = std::max (peak, std::abs (x));
-            sumSquares += (double) x * x;
-        }
-    const double rmsDb = 10.0 * std::log10 (sumSquares / (2.0 * audio.getNumSamples()) + 1.0e-30);
-
-    EXPECT_TRUE (finite);
-    EXPECT_GT (rmsDb, -50.0);
-    EXPECT_LE (20.0 * std::log10 (peak), 6.0);
+        difference.addFrom (c, 0, dry, c, 0, dry.getNumSamples(), -1.0f);
+    EXPECT_GT (levelsOf (difference).rmsDb, in.rmsDb - 20.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Library, FactoryPresets, ::testing::ValuesIn (listFactoryPresets()),

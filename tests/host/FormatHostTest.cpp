@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 const char* const parameterKinds[] = { "INPUT", "OUTPUT", "ALGO", "PRM1", "PRM2", "PRM3", "PRM4", "IMPULSE", "HOT", "ENABLED" };
@@ -101,6 +103,68 @@ protected:
         return b;
     }
 
+    static void runOneBlock (juce::AudioPluginInstance& p, juce::MidiBuffer midi = {})
+    {
+        auto audio = noise (9);
+        process (p, audio, midi);
+    }
+
+    // Each format frames the plug-in's own chunk in its own way: VST3 keeps it at the front
+    // of the component state (the framework appends data of its own), LV2 stores it as the
+    // framework's base-64 text in one property of the saved state.
+    static constexpr const char* lv2StateKey = ":StateString> \"";
+
+    static juce::MemoryBlock pluginChunk (Format format, const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock data;
+        if (format == Format::vst3)
+        {
+            auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+            if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr
+                || ! data.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()) || data.getSize() < 8)
+                return {};
+            const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4);
+            return { data.getData(), juce::jmin (data.getSize(), (size_t) length + 9) };
+        }
+
+        const auto text = hostState.toString();
+        const int start = text.indexOf (lv2StateKey);
+        if (start < 0 || ! data.fromBase64Encoding (text.substring (start + (int) std::strlen (lv2StateKey)).upToFirstOccurrenceOf ("\"", false, false)))
+            return {};
+        return data;
+    }
+
+    static juce::MemoryBlock withPluginChunk (Format format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& chunk)
+    {
+        const auto old = pluginChunk (format, hostState);
+        if (old.isEmpty())
+            return {};
+
+        if (format == Format::vst3)
+        {
+            auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+            auto* component = xml->getChildByName ("IComponent");
+            juce::MemoryBlock data;
+            data.fromBase64Encoding (component->getAllSubText());
+            juce::MemoryBlock replaced (chunk);
+            replaced.append (static_cast<const char*> (data.getData()) + old.getSize(), data.getSize() - old.getSize());
+            component->deleteAllTextElements();
+            component->addTextElement (replaced.toBase64Encoding());
+            juce::MemoryBlock result;
+            juce::AudioProcessor::copyXmlToBinary (*xml, result);
+            return result;
+        }
+
+        const auto text = hostState.toString().replace (lv2StateKey + old.toBase64Encoding() + "\"",
+                                                         lv2StateKey + chunk.toBase64Encoding() + "\"");
+        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
+
+    static std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& chunk)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    }
+
     static constexpr int blockSize = 256;
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
     std::vector<std::unique_ptr<juce::AudioPluginFormat>> formats;
@@ -158,18 +222,31 @@ TEST_P (PluginFormats, ProcessesAudioWithItsParameters)
     EXPECT_NEAR (results[1].getRMSLevel (0, 0, blockSize) / results[0].getRMSLevel (0, 0, blockSize), 10.0f, 1.0e-3f);
 }
 
-TEST_P (PluginFormats, StateIsSavedAndRestored)
+// Awkward values for every parameter, set through the host as a user would: none of them is
+// a default, and the gadget choices are whole indexes as the chunk stores them.
+float awkwardValue (int index)
+{
+    switch (index % 10)
+    {
+        case 2:  return (float) ((index * 5 + 3) % 14) / 13.0f;     // ALGO
+        case 8:  return (float) ((index / 10) % 2);                 // HOT
+        case 9:  return (float) ((index / 10 + 1) % 2);             // ENABLED
+        default: return 0.013f + 0.0247f * (float) index;
+    }
+}
+
+TEST_P (PluginFormats, StateRoundTripRestoresEveryValueBitForBit)
 {
     auto p = load();
     ASSERT_NE (p, nullptr);
+    ASSERT_TRUE (writesItsState (*p));
 
-    if (! writesItsState (*p))
-        GTEST_SKIP() << "the plug-in does not write a state chunk yet";
-    if (GetParam() == Format::lv2)
-        GTEST_SKIP() << "the LV2 host's view of restored values is not settled yet";
-
-    parameterNamed (*p, "PRM1-SLOT1")->setValueNotifyingHost (0.25f);
-    parameterNamed (*p, "HOT-SLOT3")->setValueNotifyingHost (1.0f);
+    // The gadget choice of a slot brings back that gadget's own controls, so it goes first;
+    // index order does that. Values set through an LV2 host reach the plug-in with its next
+    // run, so one block runs before the state is taken.
+    for (int i = 0; i < 40; ++i)
+        parameterNamed (*p, hostName (i))->setValueNotifyingHost (awkwardValue (i));
+    runOneBlock (*p);
     juce::MemoryBlock state;
     p->getStateInformation (state);
 
@@ -178,11 +255,86 @@ TEST_P (PluginFormats, StateIsSavedAndRestored)
     q->setStateInformation (state.getData(), (int) state.getSize());
 
     // Hosts learn restored values from the plug-in's next processing call.
-    auto audio = noise (3);
-    juce::MidiBuffer midi;
-    process (*q, audio, midi);
+    runOneBlock (*q);
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ (parameterNamed (*q, hostName (i))->getValue(), parameterNamed (*p, hostName (i))->getValue()) << hostName (i);
+        EXPECT_EQ (parameterNamed (*q, hostName (i))->getValue(), awkwardValue (i)) << hostName (i);
+
+    // And the plug-in itself holds the same values: its own chunk comes back byte for byte.
+    juce::MemoryBlock restored;
+    q->getStateInformation (restored);
+    const auto before = pluginChunk (GetParam(), state), after = pluginChunk (GetParam(), restored);
+    ASSERT_FALSE (before.isEmpty());
+    EXPECT_EQ (after, before);
+}
+
+// The editor arms MIDI learn, which no host can reach; a project's state, however, brings
+// controller assignments along. Restored through the format, they must drive their
+// parameters from MIDI on any channel and tell the host about each change.
+TEST_P (PluginFormats, RestoredControllerAssignmentsDriveParametersAndTellTheHost)
+{
+    struct Assignment { int index, controller, channel, value; float expected; };
+    const Assignment assignments[] = { { 3, 20, 5, 127, 1.0f },          // PRM1-SLOT1
+                                       { 12, 21, 1, 127, 1.0f },         // ALGO-SLOT2: the last gadget
+                                       { 38, 7, 16, 127, 1.0f },         // HOT-SLOT4
+                                       { 30, 74, 2, 0, 0.0f } };         // INPUT-SLOT4, already 0
+    FretwerkAudioProcessor local;
+    for (const auto& a : assignments)
+        local.parameters.setControllerAssignment (a.index, a.controller);
+    juce::MemoryBlock chunk;
+    local.getStateInformation (chunk);
+
+    auto q = load();
+    ASSERT_NE (q, nullptr);
+    juce::MemoryBlock hostState;
+    q->getStateInformation (hostState);
+    const auto edited = withPluginChunk (GetParam(), hostState, chunk);
+    ASSERT_FALSE (edited.isEmpty());
+    q->setStateInformation (edited.getData(), (int) edited.getSize());
+    runOneBlock (*q);
+    std::vector<float> before;
+    for (int i = 0; i < 40; ++i)
+        before.push_back (parameterNamed (*q, hostName (i))->getValue());
+
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (const auto& a : assignments)
+        midi.addEvent (juce::MidiMessage::controllerEvent (a.channel, a.controller, a.value), position += 16);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 90, 127), position += 16);     // assigned to nothing
+    runOneBlock (*q, midi);
+    runOneBlock (*q);
+
+    // A new gadget in slot 2 brings its own controls, which hosts are not told about; every
+    // other parameter the host knows either moved with its controller or stayed. The
+    // framework's VST3 hosting hands the changes a plug-in reports from its processing call
+    // on to the plug-in's edit controller only, never to its own parameter objects, so the
+    // host's view can be read back through LV2 alone.
+    for (int i = 0; i < 40 && GetParam() == Format::lv2; ++i)
+    {
+        if (i >= 13 && i <= 17)
+            continue;
+        float expected = before[(size_t) i];
+        for (const auto& a : assignments)
+            if (a.index == i)
+                expected = a.expected;
+        EXPECT_EQ (parameterNamed (*q, hostName (i))->getValue(), expected) << hostName (i);
+    }
+
+    // Inside the plug-in: the values moved and every assignment is still in place.
+    juce::MemoryBlock after;
+    q->getStateInformation (after);
+    auto xml = stateXml (pluginChunk (GetParam(), after));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("PRM10"), "1");
+    EXPECT_EQ (xml->getStringAttribute ("INDXALGO1"), "13");
+    EXPECT_EQ (xml->getStringAttribute ("HOT3"), "1");
+    for (int i = 0; i < 40; ++i)
+    {
+        int controller = -1;
+        for (const auto& a : assignments)
+            if (a.index == i)
+                controller = a.controller;
+        EXPECT_EQ (xml->getIntAttribute (local.parameters.getXmlName (i) + "CC", -2), controller) << hostName (i);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosted, PluginFormats, ::testing::Values (Format::vst3, Format::lv2), formatName);

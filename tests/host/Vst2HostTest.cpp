@@ -390,51 +390,76 @@ TEST_F (Vst2Host, UnassignedControlChangeChangesNothing)
 // would hold it.
 std::vector<unsigned char> wrapStateXml (const std::string& xml)
 {
-    std::vector<unsigned char> chunk (8);
-    const std::uint32_t magic = 0x21324356, length = (std::uint32_t) xml.size();
-    std::memcpy (chunk.data(), &magic, 4);
-    std::memcpy (chunk.data() + 4, &length, 4);
+    std::vector<unsigned char> chunk;
+    chunk.reserve (xml.size() + 9);
+    for (const std::uint32_t word : { (std::uint32_t) 0x21324356, (std::uint32_t) xml.size() })
+        for (int byte = 0; byte < 4; ++byte)
+            chunk.push_back ((unsigned char) (word >> (8 * byte)));     // little-endian
     chunk.insert (chunk.end(), xml.begin(), xml.end());
     chunk.push_back (0);
     return chunk;
 }
 
-TEST_F (Vst2Host, ChunkRoundTripRestoresEveryValue)
+// A state element with every value at its default and the given controller assignments,
+// as a stored project might bring it.
+std::vector<unsigned char> chunkWithControllers (const std::vector<std::pair<int, int>>& assignments)
 {
-    const std::vector<std::pair<int, float>> changes = { { 0, 0.25f }, { 2, 6.0f / 13.0f }, { 3, 0.7f }, { 9, 0.0f }, { 19, 1.0f }, { 38, 1.0f } };
-    for (const auto& [i, v] : changes)
-        setParameter (i, v);
+    const char* xmlKinds[] = { "INPUT", "OUTPUT", "INDXALGO", "PRM1", "PRM2", "PRM3", "PRM4", "INDXCOMB", "HOT", "ENABLED" };
+    std::string xml = "<Fretwerk NumParameters=\"40\"";
+    for (int i = 0; i < 40; ++i)
+        xml += " " + std::string (xmlKinds[i % 10]) + std::to_string (i / 10) + "=\"" + (i == 9 ? "1" : "0") + "\"";
+    for (int i = 0; i < 40; ++i)
+    {
+        int controller = -1;
+        for (const auto& [index, cc] : assignments)
+            if (index == i)
+                controller = cc;
+        xml += " " + std::string (xmlKinds[i % 10]) + std::to_string (i / 10) + "CC=\"" + std::to_string (controller) + "\"";
+    }
+    return wrapStateXml (xml + "/>");
+}
+
+// Awkward values for every parameter: none is a default, gadget choices are whole indexes.
+float awkwardValue (int index)
+{
+    switch (index % 10)
+    {
+        case 2:  return (float) ((index * 5 + 3) % 14) / 13.0f;     // ALGO
+        case 8:  return (float) ((index / 10) % 2);                 // HOT
+        case 9:  return (float) ((index / 10 + 1) % 2);             // ENABLED
+        default: return 0.013f + 0.0247f * (float) index;
+    }
+}
+
+TEST_F (Vst2Host, ChunkRoundTripRestoresEveryValueAndAssignment)
+{
+    setChunk (chunkWithControllers ({ { 3, 20 }, { 12, 21 }, { 38, 7 }, { 0, 0 } }));
+    for (int i = 0; i < 40; ++i)
+        setParameter (i, awkwardValue (i));
 
     std::vector<float> saved;
     for (int i = 0; i < 40; ++i)
         saved.push_back (getParameter (i));
-
     const auto chunk = getChunk();
-    if (chunk.empty())
-        GTEST_SKIP() << "the plug-in does not write a state chunk yet";
+    ASSERT_FALSE (chunk.empty());
+    const std::string text (chunk.begin() + 8, chunk.end());
+    for (const char* assignment : { "PRM10CC=\"20\"", "INDXALGO1CC=\"21\"", "HOT3CC=\"7\"", "INPUT0CC=\"0\"", "PRM11CC=\"-1\"" })
+        EXPECT_NE (text.find (assignment), std::string::npos) << assignment;
 
-    for (const auto& [i, v] : changes)
-        setParameter (i, i == 19 ? 0.0f : 1.0f - v);
+    for (int i = 0; i < 40; ++i)
+        setParameter (i, 1.0f - saved[(size_t) i]);
+    setChunk (chunkWithControllers ({}));
     setChunk (chunk);
 
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (getParameter (i), saved[(size_t) i]) << i;
+    EXPECT_EQ (getChunk(), chunk);      // the assignments came back too
 }
 
 TEST_F (Vst2Host, LearnedControlChangeAutomatesTheHost)
 {
-    if (getChunk().empty())
-        GTEST_SKIP() << "the plug-in does not read a state chunk yet";
-
     // PRM1-SLOT1 (index 3) listens to controller 20; every other parameter to none.
-    std::string xml = "<Fretwerk NumParameters=\"40\"";
-    const char* xmlKinds[] = { "INPUT", "OUTPUT", "INDXALGO", "PRM1", "PRM2", "PRM3", "PRM4", "INDXCOMB", "HOT", "ENABLED" };
-    for (int i = 0; i < 40; ++i)
-        xml += " " + std::string (xmlKinds[i % 10]) + std::to_string (i / 10) + "=\"" + (i == 9 ? "1" : "0") + "\"";
-    for (int i = 0; i < 40; ++i)
-        xml += " " + std::string (xmlKinds[i % 10]) + std::to_string (i / 10) + "CC=\"" + (i == 3 ? "20" : "-1") + "\"";
-    xml += "/>";
-    setChunk (wrapStateXml (xml));
+    setChunk (chunkWithControllers ({ { 3, 20 } }));
     log.calls.clear();
 
     sendControlChange (20, 127);

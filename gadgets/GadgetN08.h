@@ -24,8 +24,6 @@ public:
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
-    bool impulsesReady() const noexcept { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
-
     // 1 / sqrt (input gain): the tape is driven harder by the slot's input gain, and the
     // output is brought back down by this factor.
     static float outputCompensation (float linearInputGain) noexcept;

@@ -42,7 +42,7 @@ public:
             r.realSeconds = run.real_accumulated_time / n;
             if (auto it = run.counters.find ("audio_s"); it != run.counters.end() && it->second.value > 0.0)
                 r.cpuPercent = 100.0 * r.cpuSeconds / it->second.value;
-            results[run.benchmark_name()] = r;
+            results[run.run_name.function_name] = r;   // without the "/iterations:N" suffix
         }
     }
 

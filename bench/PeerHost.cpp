@@ -94,6 +94,22 @@ std::vector<float> readWav (const std::string& path)
     return samples;
 }
 
+// Writes the first frames of the clip as a 16-bit mono WAV file, for peers that convolve
+// with a file: they then get the same number of taps as our convolver.
+bool writeWav (const std::string& path, const std::vector<float>& samples, int rate)
+{
+    std::ofstream out (path, std::ios::binary);
+    auto put32 = [&] (uint32_t v) { for (int i = 0; i < 4; ++i) out.put ((char) ((v >> (8 * i)) & 0xff)); };
+    auto put16 = [&] (uint32_t v) { for (int i = 0; i < 2; ++i) out.put ((char) ((v >> (8 * i)) & 0xff)); };
+    const auto bytes = (uint32_t) (samples.size() * 2);
+    out.write ("RIFF", 4); put32 (36 + bytes); out.write ("WAVE", 4);
+    out.write ("fmt ", 4); put32 (16); put16 (1); put16 (1); put32 ((uint32_t) rate); put32 ((uint32_t) rate * 2); put16 (2); put16 (16);
+    out.write ("data", 4); put32 (bytes);
+    for (float v : samples)
+        put16 ((uint32_t) (uint16_t) (int16_t) std::lround (std::max (-1.0f, std::min (v, 32767.0f / 32768.0f)) * 32768.0f));
+    return (bool) out;
+}
+
 //==========================================================================================
 // Host features: URID mapping, options with the block length, a log, and a worker that
 // does its work at once on the calling thread (allowed outside real time), so its CPU time
@@ -367,6 +383,32 @@ struct Host
         return false;
     }
 
+    // Writes one patch:Set (property, file path) into the first atom input of the instance.
+    bool sendPatchSetPath (Instance& inst, LV2_URID property, const std::string& path)
+    {
+        for (auto [index, isInput] : inst.atomPorts)
+        {
+            if (! isInput)
+                continue;
+            auto& buffer = inst.atomBuffers[index];
+            LV2_Atom_Forge forge;
+            lv2_atom_forge_init (&forge, &urids.mapFeature);
+            lv2_atom_forge_set_buffer (&forge, buffer.data(), buffer.size());
+            LV2_Atom_Forge_Frame seqFrame, objFrame;
+            lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &objFrame, 0, urids.map (LV2_PATCH__Set));
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, property);
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+            lv2_atom_forge_path (&forge, path.c_str(), (uint32_t) path.size());
+            lv2_atom_forge_pop (&forge, &objFrame);
+            lv2_atom_forge_pop (&forge, &seqFrame);
+            return true;
+        }
+        return false;
+    }
+
     // The URI of the patch property whose label is the given text, or "" when there is none.
     std::string findParameter (const LilvPlugin* plugin, const std::string& label)
     {
@@ -404,9 +446,11 @@ struct Entry
 {
     std::string kind, label, uri, note, problem;
     bool ours = false;
-    float algoValue = -1.0f;   // for our plug-in: normalised ALGO-SLOT1
+    float algoValue = 0.0f, hotValue = 0.0f, enabledValue = 1.0f;   // our slot 1
+    std::string filePath, fileProperty;
     std::vector<Instance*> instances;
     std::vector<double> percents;   // per round
+    double largestChange = 0.0;     // output against input during the warm-up
     double percent() const { return percents.empty() ? -1.0 : *std::min_element (percents.begin(), percents.end()); }
 };
 
@@ -428,7 +472,7 @@ struct Runner
 
     // Processes numBlocks blocks; returns the CPU seconds of the run calls plus the CPU time
     // of any other thread of the process in the same span.
-    double run (Entry& e, int numBlocks)
+    double run (Entry& e, int numBlocks, bool compare = false)
     {
         double runCpu = 0.0;
         const double processStart = processCpu(), threadStart = threadCpu();
@@ -455,6 +499,9 @@ struct Runner
                     inst.worker->end_run (lilv_instance_get_handle (inst.lilv));
                 runCpu += threadCpu() - t0;
                 inst.responses.clear();
+                if (compare && ! inst.audioOut.empty())
+                    for (int i = 0; i < blockSize; ++i)
+                        e.largestChange = std::max (e.largestChange, (double) std::abs (inst.audioOut[0][(size_t) i] - source[(size_t) i]));
             }
         }
         const double others = (processCpu() - processStart) - (threadCpu() - threadStart);
@@ -462,7 +509,9 @@ struct Runner
     }
 };
 
-struct PeerSpec { const char* kind; const char* uri; const char* label; };
+// fileProperty: a patch property that takes the path of a short impulse file, for peers that
+// convolve nothing until they are given one.
+struct PeerSpec { const char* fileProperty; const char* uri; const char* label; };
 
 // The kinds of effect, our gadget for each (its ALGO index) and the established peers.
 struct Pair { const char* kind; int algo; const char* gadget; std::vector<PeerSpec> peers; };
@@ -486,7 +535,7 @@ std::vector<Pair> pairs()
                                            { "", "http://calf.sourceforge.net/plugins/Pulsator", "Calf Pulsator" } } },
         { "ladder low-pass", 3, "Zeverodaz", { { "", "http://drobilla.net/plugins/fomp/mvclpf1", "fomp Moog VCF 1" },
                                                 { "", "http://drobilla.net/plugins/fomp/mvclpf4", "fomp Moog VCF 4" } } },
-        { "short convolution", 4, "Varuroveda", { { "", "http://gareus.org/oss/lv2/convoLV2#Stereo", "x42 convoLV2 (stereo)" },
+        { "short convolution", 4, "Varuroveda", { { "http://gareus.org/oss/lv2/convoLV2#impulse", "http://gareus.org/oss/lv2/convoLV2#Stereo", "x42 convoLV2 (stereo, our 896-tap impulse 0)" },
                                                    { "", "http://guitarix.sourceforge.net/plugins/gx_cabinet#CABINET", "guitarix Cabinet" } } },
         { "tone stack / amp", 11, "Vaduzavadura RA", { { "", "http://guitarix.sourceforge.net/plugins/gx_amp#GUITARIX", "guitarix amp" } } },
         { "rotary speaker", 12, "Dazari Rovazi", { { "", "http://drobilla.net/plugins/mda/Leslie", "mda Leslie" },
@@ -519,7 +568,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: fretwerk_peers BUNDLE_DIR [--markdown FILE] [--seconds S] [--rounds N]\n");
         return 2;
     }
-    std::string bundle = argv[1], markdown, wav = FRETWERK_DEMO_WAV;
+    std::string bundle = argv[1], markdown, wav = FRETWERK_DEMO_WAV, impulseWav = FRETWERK_IMPULSE_WAV;
     double seconds = 8.0;
     int rounds = 3;
     for (int i = 2; i + 1 < argc; i += 2)
@@ -549,7 +598,7 @@ int main (int argc, char** argv)
     // entry is the default gadget with HOT on, so it is compared as gadget + tube.
     const LilvPlugin* own = host.find (ownUri);
     Instance* ownInstance = nullptr;
-    LV2_URID algoProperty = 0, hotProperty = 0;
+    LV2_URID algoProperty = 0, hotProperty = 0, enabledProperty = 0;
     std::string ownProblem;
     if (own == nullptr)
         ownProblem = "our LV2 bundle was not found";
@@ -557,12 +606,14 @@ int main (int argc, char** argv)
     {
         const auto algo = host.findParameter (own, "ALGO-SLOT1");
         const auto hot = host.findParameter (own, "HOT-SLOT1");
-        if (algo.empty() || hot.empty())
-            ownProblem = "parameters ALGO-SLOT1/HOT-SLOT1 not found in the bundle";
+        const auto enabled = host.findParameter (own, "ENABLED-SLOT1");
+        if (algo.empty() || hot.empty() || enabled.empty())
+            ownProblem = "parameters ALGO-SLOT1/HOT-SLOT1/ENABLED-SLOT1 not found in the bundle";
         else
         {
             algoProperty = host.urids.map (algo.c_str());
             hotProperty = host.urids.map (hot.c_str());
+            enabledProperty = host.urids.map (enabled.c_str());
             if (auto inst = host.instantiate (own, ownProblem))
             {
                 ownInstance = inst.get();
@@ -576,6 +627,32 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // The framework's client costs something every block whatever the slots do: measured with
+    // slot 1 switched off, it is subtracted from our figures in the "net" column.
+    {
+        Entry overhead;
+        overhead.kind = "client";
+        overhead.label = "Fretwerk, every slot off";
+        overhead.ours = true;
+        overhead.enabledValue = 0.0f;
+        overhead.note = "stereo";
+        overhead.instances = { ownInstance };
+        entries.push_back (overhead);
+    }
+
+    // A short impulse for peers that convolve a file: the first 896 frames of our impulse 0.
+    std::string shortImpulse;
+    {
+        const auto taps = readWav (impulseWav);
+        char pattern[] = "/tmp/fretwerk-peers-XXXXXX";
+        if (! taps.empty() && mkdtemp (pattern) != nullptr)
+        {
+            shortImpulse = std::string (pattern) + "/impulse.wav";
+            if (! writeWav (shortImpulse, std::vector<float> (taps.begin(), taps.begin() + (long) std::min<size_t> (896, taps.size())), 44100))
+                shortImpulse.clear();
+        }
+    }
+
     const auto pairList = pairs();
     for (const auto& pair : pairList)
     {
@@ -584,6 +661,7 @@ int main (int argc, char** argv)
         mine.label = std::string ("Fretwerk ") + pair.gadget;
         mine.ours = true;
         mine.algoValue = pair.algo >= 0 ? (float) pair.algo / 13.0f : 0.0f;
+        mine.hotValue = pair.algo >= 0 ? 0.0f : 1.0f;
         mine.note = pair.algo >= 0 ? "stereo" : "stereo, default gadget + HOT";
         mine.instances = { ownInstance };
         entries.push_back (mine);
@@ -594,6 +672,13 @@ int main (int argc, char** argv)
             e.kind = pair.kind;
             e.label = peer.label;
             e.uri = peer.uri;
+            if (peer.fileProperty[0] != 0)
+            {
+                e.fileProperty = peer.fileProperty;
+                e.filePath = shortImpulse;
+                if (shortImpulse.empty())
+                    e.note = "no impulse file could be written";
+            }
             const LilvPlugin* plugin = host.find (peer.uri);
             if (plugin == nullptr)
             {
@@ -640,7 +725,23 @@ int main (int argc, char** argv)
     {
         if (e.instances.empty() || e.ours)
             continue;
-        runner.run (e, warmBlocks);
+        if (! e.filePath.empty())
+        {
+            // The file is loaded through the plug-in's worker, which this host runs at once.
+            for (auto* inst : e.instances)
+            {
+                host.sendPatchSetPath (*inst, host.urids.map (e.fileProperty.c_str()), e.filePath);
+                lilv_instance_run (inst->lilv, blockSize);
+                for (auto& r : inst->responses)
+                    if (inst->worker != nullptr && inst->worker->work_response != nullptr)
+                        inst->worker->work_response (lilv_instance_get_handle (inst->lilv), (uint32_t) r.size(), r.data());
+                inst->responses.clear();
+                host.prepareAtoms (*inst);
+            }
+        }
+        runner.run (e, warmBlocks, true);
+        if (e.largestChange < 1.0e-6)
+            e.note += "; output equals input, so this figure is not a fair measure";
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
@@ -656,12 +757,14 @@ int main (int argc, char** argv)
             {
                 // Select the gadget (a selection resets it) and set HOT, then let it settle:
                 // the convolving gadgets load their impulses on worker threads meanwhile.
-                host.sendPatchSet (*ownInstance, algoProperty, e.algoValue);
-                lilv_instance_run (ownInstance->lilv, blockSize);
-                host.prepareAtoms (*ownInstance);
-                host.sendPatchSet (*ownInstance, hotProperty, e.kind == "tube" ? 1.0f : 0.0f);
-                lilv_instance_run (ownInstance->lilv, blockSize);
-                host.prepareAtoms (*ownInstance);
+                for (auto [property, value] : { std::make_pair (algoProperty, e.algoValue),
+                                                 std::make_pair (hotProperty, e.hotValue),
+                                                 std::make_pair (enabledProperty, e.enabledValue) })
+                {
+                    host.sendPatchSet (*ownInstance, property, value);
+                    lilv_instance_run (ownInstance->lilv, blockSize);
+                    host.prepareAtoms (*ownInstance);
+                }
                 std::this_thread::sleep_for (std::chrono::milliseconds (100));
                 runner.run (e, warmBlocks);
             }
@@ -670,41 +773,60 @@ int main (int argc, char** argv)
         }
     }
 
-    // The report.
+    // The report. Our "net" figure is the raw one less the client's cost with every slot off;
+    // for the tube it is the default gadget with HOT less the same gadget without.
+    const double overhead = entries.front().percent();
+    double defaultGadget = -1.0;
+    for (const auto& e : entries)
+        if (e.ours && e.kind == "comb / flanger")
+            defaultGadget = e.percent();
+
     std::ostringstream out;
     out << "## Fretwerk against established LV2 effects\n\n"
         << "Every plug-in ran in this host, one after another, on the same guitar clip (its 44.1 kHz "
            "samples fed at 48 kHz), 128-frame blocks, all controls at their defaults (ours: the gadget's "
-           "defaults in slot 1, the other slots off). Figures are CPU time of the run calls plus any other "
-           "thread of the process meanwhile, in percent of one core per second of stereo audio, the "
-           "cheapest of " << rounds << " rounds of " << fixed (audioSeconds, 1) << " s. Ours runs through "
-           "the LV2 client of the framework, so its figure includes the client's per-block overhead.\n\n"
-        << "| kind | plug-in | channels | CPU % | Fretwerk / this |\n|---|---|---|---:|---:|\n";
+           "defaults in slot 1, the other slots off; peers that need an impulse file get the first 896 "
+           "frames of our impulse 0). Figures are CPU time of the run calls plus any other thread of the "
+           "process meanwhile, in percent of one core per second of stereo audio, the cheapest of "
+        << rounds << " rounds of " << fixed (audioSeconds, 1) << " s each. Ours runs through the "
+           "framework's LV2 client: \"raw\" includes the client's own cost per block (" << fixed (overhead, 3)
+        << " % with every slot off), \"net\" subtracts it. The tube is measured as the default gadget "
+           "with HOT on, less the same gadget with HOT off.\n\n"
+        << "| kind | plug-in | channels | CPU % raw | CPU % net | Fretwerk net / this |\n|---|---|---|---:|---:|---:|\n";
 
     std::ostringstream targets;
-    targets << "\n### Targets against the peers\n\n"
-            << "| kind | Fretwerk % | peers' median % | cheapest peer % | at or below median | at most 2x cheapest |\n"
+    targets << "\n### Targets against the peers (net figures)\n\n"
+            << "| kind | Fretwerk net % | peers' median % | cheapest peer % | at or below median | at most 2x cheapest |\n"
             << "|---|---:|---:|---:|:---:|:---:|\n";
 
     for (size_t i = 0; i < entries.size();)
     {
         const Entry& mine = entries[i];
-        const double ours = mine.percent();
+        const double raw = mine.percent();
+        double net = raw < 0.0 || overhead < 0.0 ? -1.0 : std::max (0.0, raw - overhead);
+        if (mine.kind == "tube")
+            net = raw < 0.0 || defaultGadget < 0.0 ? -1.0 : std::max (0.0, raw - defaultGadget);
         std::vector<double> peerCosts;
         size_t j = i + 1;
-        out << "| " << mine.kind << " | **" << mine.label << "** | " << mine.note << " | " << fixed (ours, 3) << " | |\n";
+        out << "| " << mine.kind << " | **" << mine.label << "** | " << mine.note << " | " << fixed (raw, 3) << " | "
+            << (mine.kind == "client" ? "" : fixed (net, 3)) << " | |\n";
         for (; j < entries.size() && ! entries[j].ours; ++j)
         {
             const Entry& p = entries[j];
             if (! p.problem.empty())
             {
-                out << "| " << p.kind << " | " << p.label << " (`" << p.uri << "`) | - | " << p.problem << " | - |\n";
+                out << "| " << p.kind << " | " << p.label << " (`" << p.uri << "`) | - | " << p.problem << " | | - |\n";
                 continue;
             }
             const double cost = p.percent();
             peerCosts.push_back (cost);
-            out << "| " << p.kind << " | " << p.label << " | " << p.note << " | " << fixed (cost, 3) << " | "
-                << (cost > 0.0 ? fixed (ours / cost, 2) : "-") << " |\n";
+            out << "| " << p.kind << " | " << p.label << " | " << p.note << " | " << fixed (cost, 3) << " | | "
+                << (cost > 0.0 && net >= 0.0 ? fixed (net / cost, 2) : "-") << " |\n";
+        }
+        if (mine.kind == "client")
+        {
+            i = j;
+            continue;
         }
         if (! peerCosts.empty())
         {
@@ -712,12 +834,18 @@ int main (int argc, char** argv)
             const size_t n = peerCosts.size();
             const double median = n % 2 ? peerCosts[n / 2] : 0.5 * (peerCosts[n / 2 - 1] + peerCosts[n / 2]);
             const double cheapest = peerCosts.front();
-            targets << "| " << mine.kind << " | " << fixed (ours, 3) << " | " << fixed (median, 3) << " | " << fixed (cheapest, 3)
-                    << " | " << (ours <= median ? "yes" : "no") << " | " << (ours <= 2.0 * cheapest ? "yes" : "no") << " |\n";
+            targets << "| " << mine.kind << " | " << fixed (net, 3) << " | " << fixed (median, 3) << " | " << fixed (cheapest, 3)
+                    << " | " << (net <= median ? "yes" : "no") << " | " << (net <= 2.0 * cheapest ? "yes" : "no") << " |\n";
         }
         else
-            targets << "| " << mine.kind << " | " << fixed (ours, 3) << " | - | - | no peer | no peer |\n";
+            targets << "| " << mine.kind << " | " << fixed (net, 3) << " | - | - | no peer | no peer |\n";
         i = j;
+    }
+
+    if (! shortImpulse.empty())
+    {
+        std::remove (shortImpulse.c_str());
+        std::remove (shortImpulse.substr (0, shortImpulse.size() - std::string ("/impulse.wav").size()).c_str());
     }
 
     const std::string text = out.str() + targets.str();

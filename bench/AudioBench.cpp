@@ -14,7 +14,7 @@ namespace bench
 {
 namespace
 {
-constexpr double secondsPerCase = 2.0;      // audio rendered inside each timed loop
+constexpr double secondsPerCase = 5.0;      // audio rendered inside each timed loop
 constexpr double warmUpSeconds = 0.25;      // envelopes and LFOs settle before timing
 constexpr float tempo = 120.0f;
 

@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -14,7 +15,7 @@ namespace bench
 {
 namespace
 {
-constexpr double secondsPerCase = 5.0;      // audio rendered inside each timed loop
+constexpr double secondsPerCase = 2.0;      // audio rendered inside each timed loop
 constexpr double warmUpSeconds = 0.25;      // envelopes and LFOs settle before timing
 constexpr float tempo = 120.0f;
 
@@ -243,8 +244,13 @@ void registerAudioBenchmarks()
 {
     auto add = [] (const std::string& name, double rate, int block, auto fn)
     {
+        // The cheapest of three repetitions: the one least disturbed by other work on a
+        // shared machine. Each repetition builds its own objects.
         benchmark::RegisterBenchmark (name.c_str(), fn)
             ->Iterations (iterationsFor (rate, block))
+            ->Repetitions (3)
+            ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); })
+            ->ReportAggregatesOnly (true)
             ->Unit (benchmark::kMicrosecond);
     };
 

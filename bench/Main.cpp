@@ -35,14 +35,19 @@ public:
         ConsoleReporter::ReportRuns (runs);
         for (const auto& run : runs)
         {
+            // Repeated cases count by their cheapest repetition; single runs as they are.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min")
+                continue;
             Result r;
             r.failed = run.error_occurred;
-            const double n = (double) juce::jmax<int64_t> (1, run.iterations);
-            r.cpuSeconds = run.cpu_accumulated_time / n;
-            r.realSeconds = run.real_accumulated_time / n;
+            const double toSeconds = 1.0 / benchmark::GetTimeUnitMultiplier (run.time_unit);
+            r.cpuSeconds = run.GetAdjustedCPUTime() * toSeconds;    // per iteration
+            r.realSeconds = run.GetAdjustedRealTime() * toSeconds;
             if (auto it = run.counters.find ("audio_s"); it != run.counters.end() && it->second.value > 0.0)
                 r.cpuPercent = 100.0 * r.cpuSeconds / it->second.value;
-            results[run.run_name.function_name] = r;   // without the "/iterations:N" suffix
+            results[run.run_name.function_name] = r;
+            if (std::getenv ("FRETWERK_BENCH_DEBUG") != nullptr)
+                std::fprintf (stderr, "result %s %s %g\n", run.run_name.function_name.c_str(), run.aggregate_name.c_str(), r.cpuPercent);   // without the "/iterations:N" suffix
         }
     }
 

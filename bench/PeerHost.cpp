@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -644,10 +645,10 @@ int main (int argc, char** argv)
     std::string shortImpulse;
     {
         const auto taps = readWav (impulseWav);
-        char pattern[] = "/tmp/fretwerk-peers-XXXXXX";
-        if (! taps.empty() && mkdtemp (pattern) != nullptr)
+        auto pattern = (std::filesystem::temp_directory_path() / "fretwerk-peers-XXXXXX").string();
+        if (! taps.empty() && mkdtemp (pattern.data()) != nullptr)
         {
-            shortImpulse = std::string (pattern) + "/impulse.wav";
+            shortImpulse = pattern + "/impulse.wav";
             if (! writeWav (shortImpulse, std::vector<float> (taps.begin(), taps.begin() + (long) std::min<size_t> (896, taps.size())), 44100))
                 shortImpulse.clear();
         }

@@ -18,7 +18,7 @@ LV2DIR  ?= $(PREFIX)/lib/lv2
 endif
 BINDIR  ?= $(PREFIX)/bin
 
-.PHONY: all setup configure build demo test dist install docs windows windows-x64 windows-x86 clean
+.PHONY: all setup configure build demo test bench bench-peers dist install docs windows windows-x64 windows-x86 clean
 
 all: build
 
@@ -37,6 +37,20 @@ demo: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks: the peer comparison joins in when scripts/setup-bench has installed its
+# packages; bench-peers installs them and runs only the comparison.
+BENCH_TARGETS = fretwerk_bench $(shell pkg-config --exists lilv-0 2>/dev/null && echo fretwerk_peers Fretwerk_LV2)
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
+	./scripts/bench $(BUILD) all
+
+bench-peers: configure
+	./scripts/setup-bench
+	cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_peers Fretwerk_LV2
+	./scripts/bench $(BUILD) peers
 
 dist: build
 	./scripts/dist $(BUILD)

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -17,7 +19,61 @@ const char* const libraryNames[Convolution::numImpulses] = {
     "impulse3_metal_pole_wav",  "impulse4_thick_glass_wav", "impulse5_police_siren_wav",
     "impulse6_radar_signal_wav", "impulse7_stream_wav",     "impulse8_glass_vase_wav"
 };
+// Decoded and rate-converted taps depend only on the library entry and the host rate, and
+// every engine of every slot asks for the same few. The first engine that needs an entry
+// makes it while holding the lock, so engines starting together wait for it instead of all
+// resampling the same impulse; the others copy the finished taps.
+struct TapCache
+{
+    std::mutex mutex;
+    std::map<std::pair<int, double>, std::array<float, Convolution::numTaps>> entries;
+};
+
+TapCache& tapCache()
+{
+    static TapCache cache;
+    return cache;
+}
 } // namespace
+
+bool Convolution::makeTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
+                            ImpulseRateConverter& converter)
+{
+    if (! decodeImpulse (index, taps))
+        return false;
+
+    if (sampleRate > libraryRate)
+    {
+        const int count = std::max (1, (int) std::floor (896.0f / ((float) sampleRate / 44100.0f)));
+        std::array<float, numTaps> converted {};
+        converter.configure (libraryRate, sampleRate, count);
+        converter.clearState();
+        converter.convert (taps.data(), converted.data());
+        taps = converted;
+    }
+    return true;
+}
+
+bool Convolution::loadTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
+                            ImpulseRateConverter& converter)
+{
+    if (index < 0 || index >= numImpulses)
+        index = 0;
+
+    auto& cache = tapCache();
+    const std::lock_guard<std::mutex> guard (cache.mutex);
+    const auto key = std::make_pair (index, sampleRate);
+    if (const auto it = cache.entries.find (key); it != cache.entries.end())
+    {
+        taps = it->second;
+        return true;
+    }
+
+    if (! makeTaps (index, sampleRate, taps, converter))
+        return false;
+    cache.entries.emplace (key, taps);
+    return true;
+}
 
 Convolution::Convolution()
     : juce::Thread (juce::String())
@@ -244,17 +300,8 @@ Convolution::LoadResult Convolution::load (const Request& request)
     if (threadShouldExit())
         return LoadResult::stopped;
 
-    if (! decodeImpulse (request.index, impulseTaps))
+    if (! loadTaps (request.index, request.sampleRate, impulseTaps, rateConverter))
         return LoadResult::failed;
-
-    if (request.sampleRate > libraryRate)
-    {
-        const int count = std::max (1, (int) std::floor (896.0f / ((float) request.sampleRate / 44100.0f)));
-        rateConverter.configure (libraryRate, request.sampleRate, count);
-        rateConverter.clearState();
-        rateConverter.convert (impulseTaps.data(), convertedTaps.data());
-        impulseTaps = convertedTaps;
-    }
 
     if (threadShouldExit())
         return LoadResult::stopped;

@@ -53,6 +53,14 @@ public:
     // false when the entry cannot be decoded.
     static bool decodeImpulse (int index, std::array<float, numTaps>& taps);
 
+    // The taps of a library entry at a host rate: decoded, then converted when the rate is
+    // above the library's. loadTaps hands out a copy made once per entry and rate in this
+    // process; makeTaps always computes them. Both run off the audio thread (they allocate).
+    static bool loadTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
+                          ImpulseRateConverter& converter);
+    static bool makeTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
+                          ImpulseRateConverter& converter);
+
 private:
     struct Request
     {
@@ -87,6 +95,5 @@ private:
     juce::uint32 handledSerial = 0;
 
     std::array<float, numTaps> impulseTaps {};
-    std::array<float, numTaps> convertedTaps {};
     ImpulseRateConverter rateConverter;
 };

@@ -1,6 +1,8 @@
 #include "GadgetN03.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace
 {
@@ -52,10 +54,37 @@ void GadgetN03::setLengths (double rate) noexcept
     }
 }
 
+float GadgetN03::modulationSine (int counter, double rate) noexcept
+{
+    return (float) std::sin ((double) ((float) counter * dsp::twoPi) / rate);
+}
+
+const std::vector<float>& GadgetN03::modulationSineTable (double rate)
+{
+    // The sine depends only on the counter and the rate, and the counter runs through the same
+    // values every second: a table read gives the very same floats as the double-precision
+    // sine, which was a quarter of the reverb's cost.
+    static std::mutex mutex;
+    static std::map<double, std::vector<float>> tables;
+    const std::lock_guard<std::mutex> guard (mutex);
+    auto& table = tables[rate];
+    if (table.empty())
+    {
+        // The counter wraps once it passes the rate, so it never exceeds floor (rate).
+        const int size = (int) std::floor (rate) + 2;
+        table.resize ((size_t) size);
+        for (int i = 0; i < size; ++i)
+            table[(size_t) i] = modulationSine (i, rate);
+    }
+    return table;
+}
+
 void GadgetN03::prepare (double newSampleRate, int newBlockSize)
 {
     Gadgets::prepare (newSampleRate, newBlockSize);
     setLengths (newSampleRate);
+    sineTable = &modulationSineTable (newSampleRate);
+    sineTableRate = newSampleRate;
 }
 
 void GadgetN03::updateInternals()
@@ -123,6 +152,7 @@ void GadgetN03::process (float* left, float* right, int n, float)
     const float dryGain = 1.0f - 0.5f * effect * effect;
     const float wetGain = 0.5f * effect;
     const double rate = sampleRate;
+    const std::vector<float>* table = sineTableRate == rate ? sineTable : nullptr;
 
     // An input diffuser: allpass, then the cell just written is flushed before the line steps.
     const auto diffuse = [] (auto& line, float x, int length, float g)
@@ -154,8 +184,10 @@ void GadgetN03::process (float* left, float* right, int n, float)
         const float intoRight = decay * leftHalf.delay2.at (lengths.leftHalf.delay2) + d;
 
         // About one sine period per second moves both modulated taps together.
-        const double s = std::sin ((double) ((float) lfoCounter * dsp::twoPi) / rate);
-        const float j = (float) s * (float) modExcursion;
+        // Made ready by its controls alone, before any prepare, it has no table yet.
+        const float s = table != nullptr && (size_t) lfoCounter < table->size() ? (*table)[(size_t) lfoCounter]
+                                                                              : modulationSine (lfoCounter, rate);
+        const float j = s * (float) modExcursion;
         const float whole = std::floor (j);
         const int offset = (int) whole;
         const float fraction = j - whole;

@@ -2,6 +2,8 @@
 
 #include "Gadgets.h"
 
+#include <vector>
+
 // "Diduvav Ivero": a plate reverberator. A pre-delay, a bandwidth lowpass and four input
 // diffusers feed a figure-of-eight tank of two cross-coupled halves (modulated allpass,
 // delay, damping lowpass, allpass, delay); seven taps per side form each output. Every
@@ -15,6 +17,12 @@ public:
     void reset() override;
     void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
+
+    // The tank modulation's sine at a counter value, exactly as the tank computes it, and a
+    // table of those values for every counter value at a rate, made once per rate in this
+    // process and shared by every instance (it allocates: never on the audio thread).
+    static float modulationSine (int counter, double rate) noexcept;
+    static const std::vector<float>& modulationSineTable (double rate);
 
     // The line lengths are designed at this rate and scaled to the host's, up to the cap.
     static constexpr double referenceRate = 29800.0;
@@ -96,6 +104,8 @@ private:
     float damping = 0.35f;
     float effect = 0.2f;
     int lfoCounter = 0;
+    const std::vector<float>* sineTable = nullptr;   // for sineTableRate; set by prepare
+    double sineTableRate = 0.0;
     Lengths lengths;
 
     Line<131072> preDelay;

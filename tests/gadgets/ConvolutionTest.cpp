@@ -262,3 +262,24 @@ TEST (Convolution, DestructionDuringALoadWaitsForTheWorker)
     }
     SUCCEED();
 }
+
+// Engines share the taps of an entry and rate instead of each converting them again; the
+// shared copy must be exactly what a fresh conversion gives.
+struct SharedTapsCase { int index; double rate; };
+class SharedTaps : public ::testing::TestWithParam<SharedTapsCase> {};
+
+TEST_P (SharedTaps, AreBitIdenticalToAFreshConversion)
+{
+    const auto c = GetParam();
+    ImpulseRateConverter converter;
+    std::array<float, taps> fresh {}, first {}, again {};
+    ASSERT_TRUE (Convolution::makeTaps (c.index, c.rate, fresh, converter));
+    ASSERT_TRUE (Convolution::loadTaps (c.index, c.rate, first, converter));
+    ASSERT_TRUE (Convolution::loadTaps (c.index, c.rate, again, converter));
+    EXPECT_EQ (first, fresh);
+    EXPECT_EQ (again, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P (EntriesAndRates, SharedTaps,
+    ::testing::Values (SharedTapsCase { 0, 44100.0 }, SharedTapsCase { 4, 48000.0 },
+                       SharedTapsCase { 7, 88200.0 }, SharedTapsCase { 8, 96000.0 }));

@@ -191,3 +191,46 @@ TEST_P (DiduvavIveroRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
 
 INSTANTIATE_TEST_SUITE_P (Rates, DiduvavIveroRobustness,
                           ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0));
+
+// The tank reads its modulation sine from a table shared by all instances; every entry must
+// be the very float the double-precision formula gives, so the reverb's output is unchanged.
+class ModulationSineTable : public ::testing::TestWithParam<double> {};
+
+TEST_P (ModulationSineTable, HoldsExactlyTheFormulaForEveryCounterValue)
+{
+    const double rate = GetParam();
+    const auto& table = GadgetN03::modulationSineTable (rate);
+    ASSERT_GE (table.size(), (size_t) rate + 1);
+    size_t mismatches = 0;
+    for (size_t i = 0; i < table.size(); ++i)
+        mismatches += table[i] != (float) std::sin ((double) ((float) i * dsp::twoPi) / rate) ? 1 : 0;
+    EXPECT_EQ (mismatches, 0u);
+    EXPECT_EQ (&table, &GadgetN03::modulationSineTable (rate));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, ModulationSineTable, ::testing::Values (44100.0, 48000.0, 96000.0, 44100.5));
+
+// A reverb made ready by its controls alone computes the sine itself; a prepared one reads the
+// table. Both must give the same output to the bit over more than a full modulation period.
+TEST (DiduvavIvero, TableAndFormulaGiveBitIdenticalOutput)
+{
+    auto formula = std::make_unique<GadgetN03>();
+    auto tabled = std::make_unique<GadgetN03>();
+    tabled->prepare (44100.0, 512);
+    for (auto* g : { formula.get(), tabled.get() })
+    {
+        g->setParameters (0.3, 0.5, 1.0, 0.9, 0);
+        g->reset();
+    }
+
+    const auto in = noise (50000, 0.5f);
+    auto a = in, b = in;
+    for (size_t start = 0; start < in.left.size(); start += 512)
+    {
+        const int n = (int) std::min<size_t> (512, in.left.size() - start);
+        formula->process (a.left.data() + start, a.right.data() + start, n, 120.0f);
+        tabled->process (b.left.data() + start, b.right.data() + start, n, 120.0f);
+    }
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+}

@@ -57,14 +57,6 @@ double sumOfSquares (const std::vector<float>& x, size_t from = 0, size_t to = S
     return s;
 }
 
-float maxDifference (const std::vector<float>& a, const std::vector<float>& b, size_t length)
-{
-    float d = 0.0f;
-    for (size_t i = 0; i < length; ++i)
-        d = std::max (d, std::abs (a[i] - b[i]));
-    return d;
-}
-
 std::unique_ptr<Convolution> loaded (int index, double rate, int block)
 {
     auto engine = std::make_unique<Convolution>();
@@ -111,7 +103,7 @@ TEST_P (ImpulseThroughEngine, ReturnsTheNormalisedTapsThenZeros)
     const auto out = impulseResponse (*engine, c.processedBlock, 3 * taps);
 
     EXPECT_NEAR (sumOfSquares (out, 0, taps), 0.25, 1e-5);
-    EXPECT_LT (maxDifference (out, expected, taps), 2e-6f);
+    EXPECT_LT (testsignals::maxDifference (out, expected, taps), 2e-6f);
     EXPECT_LT (sumOfSquares (out, taps), 1e-12);
 }
 
@@ -128,7 +120,7 @@ TEST_P (FilesAtLibraryRate, AreUsedSampleForSample)
 {
     auto engine = loaded (GetParam().index, GetParam().rate, 256);
     const auto out = impulseResponse (*engine, 256);
-    EXPECT_LT (maxDifference (out, normalised (fileTaps (GetParam().index)), taps), 2e-6f);
+    EXPECT_LT (testsignals::maxDifference (out, normalised (fileTaps (GetParam().index)), taps), 2e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Entries, FilesAtLibraryRate,
@@ -228,7 +220,7 @@ TEST (Convolution, TheSameRequestAgainKeepsTheHistory)
     ASSERT_TRUE (waitUntilReady (*engine));
     engine->processMono (out.data() + 1024, 1024);
 
-    EXPECT_LT (maxDifference (out, expected, out.size()), 1e-6f);
+    EXPECT_LT (testsignals::maxDifference (out, expected, out.size()), 1e-6f);
 }
 
 TEST (Convolution, ClearedHistoryStartsFromSilence)

@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
+using namespace gadgettest;
+
 namespace
 {
-using gadgettest::Stereo;
-
+// Different on each side, drawn from one generator in turn.
 Stereo noise (int numSamples, int seed, float amplitude = 0.8f)
 {
-    Stereo s { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+    Stereo s (numSamples);
     juce::Random r (seed);
     for (size_t i = 0; i < s.left.size(); ++i)
     {
@@ -24,17 +25,13 @@ Stereo noise (int numSamples, int seed, float amplitude = 0.8f)
 }
 
 // A prepared, reset rotor with fixed start angles, so that runs can be compared sample by sample.
-std::unique_ptr<GadgetN13> makeRotor (double rate, float slow, float fast, float mix, float speed, int block = 512)
+std::unique_ptr<GadgetN13> makeRotor (double rate, float slow, float fast, float mix, float speed)
 {
     auto g = std::make_unique<GadgetN13>();
-    g->prepare (rate, block);
-    g->setParameters (slow, fast, mix, speed, 0);
     g->seedRotorAngles (1234);
-    g->reset();
+    setUp (*g, rate, 512, { slow, fast, mix, speed });
     return g;
 }
-
-void run (GadgetN13& g, Stereo& s, int block) { gadgettest::runInBlocks (g, s, block); }
 } // namespace
 
 TEST (DazariRovazi, ShowsItselfWithFourControlsTheLastOneASwitch)
@@ -128,10 +125,10 @@ TEST_P (DazariRovaziMix, BalancesDryAgainstWet)
     const auto input = noise (6000, 7);
 
     auto wetOnly = input;
-    run (*makeRotor (44100.0, 0.5f, 0.5f, 1.0f, 1.0f), wetOnly, 256);
+    process (*makeRotor (44100.0, 0.5f, 0.5f, 1.0f, 1.0f), wetOnly, 256);
 
     auto mixed = input;
-    run (*makeRotor (44100.0, 0.5f, 0.5f, c.mix, 1.0f), mixed, 256);
+    process (*makeRotor (44100.0, 0.5f, 0.5f, c.mix, 1.0f), mixed, 256);
 
     for (size_t i = 0; i < input.left.size(); ++i)
     {
@@ -148,7 +145,7 @@ TEST (DazariRovazi, DryOnlyIsTheInputUnchanged)
 {
     const auto input = noise (3000, 3);
     auto out = input;
-    run (*makeRotor (48000.0, 0.5f, 0.5f, 0.0f, 1.0f), out, 64);
+    process (*makeRotor (48000.0, 0.5f, 0.5f, 0.0f, 1.0f), out, 64);
     EXPECT_EQ (out.left, input.left);
     EXPECT_EQ (out.right, input.right);
 }
@@ -163,7 +160,7 @@ TEST_P (DazariRovaziWetDelay, ImpulseReturnsOnlyThroughTheRotorDelays)
     const int swing = dsp::roundToInt (rate * 0.0005);
     const int at = (int) (rate * 0.1);   // after the read positions have settled
     Stereo s { testsignals::impulse (at + 1000, at), testsignals::impulse (at + 1000, at) };
-    run (*makeRotor (rate, 0.5f, 0.5f, 1.0f, 0.0f), s, 128);
+    process (*makeRotor (rate, 0.5f, 0.5f, 1.0f, 0.0f), s, 128);
 
     for (int i = 0; i < at; ++i)
         ASSERT_EQ (s.left[(size_t) i], 0.0f);
@@ -181,7 +178,7 @@ TEST (DazariRovazi, MonoInputLeavesInTwoDifferentChannels)
 {
     const auto tone = testsignals::sine (440.0, 44100.0, 22050, 0.5f);
     Stereo s { tone, tone };
-    run (*makeRotor (44100.0, 0.5f, 0.5f, 1.0f, 1.0f), s, 512);
+    process (*makeRotor (44100.0, 0.5f, 0.5f, 1.0f, 1.0f), s, 512);
 
     double difference = 0.0, level = 0.0;
     for (size_t i = 4410; i < s.left.size(); ++i)
@@ -196,12 +193,12 @@ TEST (DazariRovazi, OutputDoesNotDependOnBlockSize)
 {
     const auto input = noise (9000, 11);
     auto reference = input;
-    run (*makeRotor (44100.0, 0.3f, 0.8f, 0.7f, 1.0f), reference, 9000);
+    process (*makeRotor (44100.0, 0.3f, 0.8f, 0.7f, 1.0f), reference, 9000);
 
     for (int block : { 1, 64, 100, 4096 })
     {
         auto out = input;
-        run (*makeRotor (44100.0, 0.3f, 0.8f, 0.7f, 1.0f), out, block);
+        process (*makeRotor (44100.0, 0.3f, 0.8f, 0.7f, 1.0f), out, block);
         for (size_t i = 0; i < input.left.size(); ++i)
         {
             ASSERT_NEAR (out.left[i], reference.left[i], 1.0e-5f) << "block " << block << " sample " << i;
@@ -221,17 +218,18 @@ TEST (DazariRovazi, ResetStartsTheRotorsAtRandomAngles)
         g->prepare (44100.0, 2000);
         g->reset();
     }
-    first.process (a.left.data(), a.right.data(), 2000, 120.0f);
-    second.process (b.left.data(), b.right.data(), 2000, 120.0f);
+    process (first, a, 2000);
+    process (second, b, 2000);
     EXPECT_NE (a.left, b.left);
 }
 
-class DazariRovaziSweep : public ::testing::TestWithParam<gadgettest::RateAndBlock> {};
+class DazariRovaziSweep : public ::testing::TestWithParam<RateAndBlock> {};
 
 TEST_P (DazariRovaziSweep, EveryControlSettingStaysFiniteWithoutAllocating)
 {
     GadgetN13 g;
-    gadgettest::expectFiniteWithoutAllocation (g, noise (4096, 2, 1.5f), GetParam(), 20.0f);
+    expectSafeSweep (g, GetParam().rate, noise (4096, 2, 1.5f),
+                     { controlCorners (g.numControls), { GetParam().block }, 20.0f });
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, DazariRovaziSweep, ::testing::ValuesIn (gadgettest::ratesAndBlocks()));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, DazariRovaziSweep, ::testing::ValuesIn (ratesAndBlocks()));

@@ -1,5 +1,5 @@
 #include "gadgets/GadgetN01.h"
-#include "support/AllocationCounter.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +12,16 @@ struct Delay
 
     Delay (float time, float sync, double fs = 44100.0)
     {
-        g->setParameters (time, 0.0, 1.0, sync, 0);   // no feedback, full sensitivity
-        g->prepare (fs, 512);
-        g->reset();
+        gadgettest::setUp (*g, fs, 512, { time, 0.0f, 1.0f, sync });   // no feedback, full sensitivity
     }
 
     // Runs a signal through both channels; returns the left output minus the dry input.
     std::vector<float> wet (const std::vector<float>& input, float tempo = 120.0f, int blockSize = 512)
     {
-        std::vector<float> l = input, r = input, out;
-        for (size_t pos = 0; pos < l.size(); pos += (size_t) blockSize)
-        {
-            const int n = (int) std::min ((size_t) blockSize, l.size() - pos);
-            g->process (l.data() + pos, r.data() + pos, n, tempo);
-        }
-        for (size_t i = 0; i < l.size(); ++i)
-            out.push_back (l[i] - input[i]);
+        const auto processed = gadgettest::processed (*g, gadgettest::copyToBoth (input), blockSize, tempo);
+        std::vector<float> out;
+        for (size_t i = 0; i < input.size(); ++i)
+            out.push_back (processed.left[i] - input[i]);
         return out;
     }
 };
@@ -117,16 +111,12 @@ TEST (DerivIdiviz, EmptyBlockStillTakesTheUpdate)
 TEST (DerivIdiviz, SoftPlayingStaysOutAtLowSensitivity)
 {
     auto g = std::make_unique<GadgetN01>();
-    g->setParameters (0.1, 0.0, 0.0, 0.0, 0);   // threshold +20 dB: nothing normal gets in
-    g->prepare (44100.0, 512);
-    g->reset();
-    auto x = testsignals::sine (220.0, 44100.0, 4096, 0.5f);
-    auto l = x, r = x;
-    AllocationCounter counter;
-    g->process (l.data(), r.data(), 4096, 120.0f);
-    EXPECT_EQ (counter.count(), 0u);
+    gadgettest::setUp (*g, 44100.0, 512, { 0.1f, 0.0f, 0.0f, 0.0f });   // threshold +20 dB: nothing normal gets in
+    const auto x = testsignals::sine (220.0, 44100.0, 4096, 0.5f);
+    auto s = gadgettest::copyToBoth (x);
+    EXPECT_EQ (gadgettest::processCountingAllocations (*g, s, 4096), 0u);
     double wet = 0.0;
     for (size_t i = 0; i < x.size(); ++i)
-        wet = std::max (wet, (double) std::abs (l[i] - x[i]));
+        wet = std::max (wet, (double) std::abs (s.left[i] - x[i]));
     EXPECT_LT (wet, 1e-4);
 }

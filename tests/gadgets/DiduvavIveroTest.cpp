@@ -1,11 +1,11 @@
 #include "gadgets/GadgetN03.h"
-#include "support/GadgetRunner.h"
+#include "support/GadgetHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using namespace gadgetrunner;
+using namespace gadgettest;
 
 namespace
 {
@@ -31,10 +31,10 @@ constexpr int leftArrival = 393, rightArrival = 521;
 TEST (DiduvavIvero, NoEffectIsBitExactDry)
 {
     auto g = std::make_unique<GadgetN03>();
-    const auto in = noise (20000, 0.9f);
+    const auto in = stereoNoise (20000, 0.9f);
     const auto r = run (*g, 44100.0, 256, { 0.0f, 0.5f, 0.0f, 1.0f }, in);
-    EXPECT_EQ (r.out.left, in.left);
-    EXPECT_EQ (r.out.right, in.right);
+    EXPECT_EQ (r.left, in.left);
+    EXPECT_EQ (r.right, in.right);
 }
 
 // Dry gain 1 - E^2 / 2 and wet gain E / 2 on 0.6 of the tap sum.
@@ -51,12 +51,12 @@ TEST_P (DiduvavIveroMix, DryAndWetGains)
     auto g = std::make_unique<GadgetN03>();
     const auto r = run (*g, 44100.0, 512, { 0.0f, 0.5f, c.effect, 1.0f }, copyToBoth (testsignals::impulse (2000)));
 
-    EXPECT_EQ (r.out.left[0], c.dry);
-    EXPECT_EQ (r.out.right[0], c.dry);
-    EXPECT_EQ (firstNonZero (r.out.left), leftArrival);
-    EXPECT_EQ (firstNonZero (r.out.right), rightArrival);
-    EXPECT_FLOAT_EQ (r.out.left[leftArrival], c.wet * 0.6f * firstEcho);
-    EXPECT_FLOAT_EQ (r.out.right[rightArrival], c.wet * 0.6f * firstEcho);
+    EXPECT_EQ (r.left[0], c.dry);
+    EXPECT_EQ (r.right[0], c.dry);
+    EXPECT_EQ (firstNonZero (r.left), leftArrival);
+    EXPECT_EQ (firstNonZero (r.right), rightArrival);
+    EXPECT_FLOAT_EQ (r.left[leftArrival], c.wet * 0.6f * firstEcho);
+    EXPECT_FLOAT_EQ (r.right[rightArrival], c.wet * 0.6f * firstEcho);
 }
 
 INSTANTIATE_TEST_SUITE_P (Effect, DiduvavIveroMix,
@@ -125,10 +125,10 @@ TEST_P (DiduvavIveroPreDelay, FullDelayPostponesTheWetSignal)
     const auto full = run (*g, c.sampleRate, 1024, { 1.0f, 0.5f, 1.0f, 1.0f }, in);
     EXPECT_EQ (g->getPreDelaySamples(), c.longest);
 
-    const int arrival = firstNonZero (none.out.left);
+    const int arrival = firstNonZero (none.left);
     ASSERT_GT (arrival, 0);
-    EXPECT_EQ (firstNonZero (full.out.left), arrival + c.longest);
-    EXPECT_EQ (full.out.left[(size_t) (arrival + c.longest)], none.out.left[(size_t) arrival]);
+    EXPECT_EQ (firstNonZero (full.left), arrival + c.longest);
+    EXPECT_EQ (full.left[(size_t) (arrival + c.longest)], none.left[(size_t) arrival]);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, DiduvavIveroPreDelay,
@@ -138,7 +138,7 @@ TEST (DiduvavIvero, DelayZeroReadsTheSampleJustWritten)
 {
     auto g = std::make_unique<GadgetN03>();
     const auto r = run (*g, 44100.0, 64, { 0.0f, 0.5f, 1.0f, 1.0f }, copyToBoth (testsignals::impulse (1000)));
-    EXPECT_EQ (firstNonZero (r.out.left), leftArrival);
+    EXPECT_EQ (firstNonZero (r.left), leftArrival);
 }
 
 // Decay sets the tank's loop gain: each round trip through both halves (21589 reference
@@ -169,7 +169,7 @@ TEST_P (DiduvavIveroDecay, ReverberationTime)
     {
         double e = 0.0;
         for (int i = start; i < start + window; ++i)
-            e += (double) r.out.left[(size_t) i] * r.out.left[(size_t) i];
+            e += (double) r.left[(size_t) i] * r.left[(size_t) i];
         const double t = start / fs, level = 10.0 * std::log10 (e);
         st += t; sl += level; stt += t * t; stl += t * level;
         ++count;
@@ -186,7 +186,9 @@ class DiduvavIveroRobustness : public ::testing::TestWithParam<double> {};
 
 TEST_P (DiduvavIveroRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
 {
-    expectSafeAcrossControlsAndBlocks<GadgetN03> (GetParam(), 1.0e-6f);
+    auto g = std::make_unique<GadgetN03>();
+    expectSafeSweep (*g, GetParam(), stereoNoise (5000, 0.8f),
+                     { controlCorners (g->numControls), { 1, 64, 4096 }, noLimit, within (1.0e-6f) });
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, DiduvavIveroRobustness,
@@ -223,14 +225,9 @@ TEST (DiduvavIvero, TableAndFormulaGiveBitIdenticalOutput)
         g->reset();
     }
 
-    const auto in = noise (50000, 0.5f);
-    auto a = in, b = in;
-    for (size_t start = 0; start < in.left.size(); start += 512)
-    {
-        const int n = (int) std::min<size_t> (512, in.left.size() - start);
-        formula->process (a.left.data() + start, a.right.data() + start, n, 120.0f);
-        tabled->process (b.left.data() + start, b.right.data() + start, n, 120.0f);
-    }
+    const auto in = stereoNoise (50000, 0.5f);
+    const auto a = processed (*formula, in, 512);
+    const auto b = processed (*tabled, in, 512);
     EXPECT_EQ (a.left, b.left);
     EXPECT_EQ (a.right, b.right);
 }

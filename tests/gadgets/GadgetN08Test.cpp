@@ -1,5 +1,6 @@
 #include "gadgets/Convolution.h"
 #include "gadgets/GadgetN08.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 #include "support/WaitFor.h"
 
@@ -8,25 +9,10 @@
 #include <memory>
 #include <vector>
 
+using namespace gadgettest;
+
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
-Stereo run (GadgetN08& g, Stereo s, int size = 256)
-{
-    for (size_t start = 0; start < s.left.size(); start += (size_t) size)
-    {
-        const int n = (int) std::min<size_t> ((size_t) size, s.left.size() - start);
-        g.process (s.left.data() + start, s.right.data() + start, n, 120.0f);
-    }
-    return s;
-}
-
-Stereo both (const std::vector<float>& x) { return { x, x }; }
-
 // Ready through its controls but never prepared: runs at 44.1 kHz and its engines pass the
 // audio through, which leaves the tape model itself to measure.
 std::unique_ptr<GadgetN08> tape (double limit, double flutter, double hiss, float inputGain = 1.0f)
@@ -48,8 +34,8 @@ TEST (Dozoreradadod, OutputCompensationIsOneOverTheRootOfTheInputGain)
     const auto x = testsignals::sine (440.0, 44100.0, 2048, 0.8f);
     auto unity = tape (0.5, 0.0, 0.0, 1.0f);
     auto boosted = tape (0.5, 0.0, 0.0, 10.0f);
-    const auto a = run (*unity, both (x));
-    const auto b = run (*boosted, both (x));
+    const auto a = processed (*unity, copyToBoth (x), 256);
+    const auto b = processed (*boosted, copyToBoth (x), 256);
     for (size_t i = 0; i < x.size(); ++i)
         ASSERT_NEAR (b.left[i], a.left[i] / std::sqrt (10.0f), 1e-6f) << i;
 }
@@ -62,7 +48,7 @@ TEST_P (SteadyDelays, FlutterZeroSettlesToFixedWowAndFlutterDelays)
     auto g = tape (0.5, 0.0, 0.0);
     g->prepare (fs, 512);
     g->reset();
-    run (*g, both (testsignals::sine (220.0, fs, (int) (fs * 0.25), 0.3f)), 512);
+    processed (*g, copyToBoth (testsignals::sine (220.0, fs, (int) (fs * 0.25), 0.3f)), 512);
     // Within the rounding of the single-precision smoothers.
     EXPECT_NEAR (g->getWowDelay(), 0.0035 * fs, 0.0035 * fs * 1e-4);
     EXPECT_NEAR (g->getFlutterDelay(), 0.0025 * fs, 0.0025 * fs * 1e-4);
@@ -73,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, SteadyDelays, ::testing::Values (44100.0, 96000
 TEST (Dozoreradadod, HissZeroDrawsNoNoiseAndIsDeterministic)
 {
     auto silentA = tape (0.5, 0.0, 0.0);
-    const auto quiet = run (*silentA, both (std::vector<float> (4096, 0.0f)));
+    const auto quiet = processed (*silentA, copyToBoth (std::vector<float> (4096, 0.0f)), 256);
     for (float v : quiet.left)
         ASSERT_EQ (v, 0.0f);
 
@@ -82,10 +68,10 @@ TEST (Dozoreradadod, HissZeroDrawsNoNoiseAndIsDeterministic)
     const auto x = testsignals::sine (150.0, 44100.0, 4096, 0.7f);
     auto a = tape (0.3, 0.0, 0.0);
     auto b = tape (0.3, 0.0, 0.0);
-    EXPECT_EQ (run (*a, both (x)).left, run (*b, both (x)).left);
+    EXPECT_EQ (processed (*a, copyToBoth (x), 256).left, processed (*b, copyToBoth (x), 256).left);
 
     auto noisy = tape (0.5, 0.0, 1.0);
-    const auto hiss = run (*noisy, both (std::vector<float> (4096, 0.0f)));
+    const auto hiss = processed (*noisy, copyToBoth (std::vector<float> (4096, 0.0f)), 256);
     double energy = 0.0;
     for (float v : hiss.left)
         energy += (double) v * v;
@@ -101,7 +87,7 @@ TEST_P (LimitCutoff, FollowsThePlayingLevel)
 {
     const auto c = GetParam();
     auto g = tape (c.limit, 0.0, 0.0);
-    run (*g, both (std::vector<float> (22050, c.level)));
+    processed (*g, copyToBoth (std::vector<float> (22050, c.level)), 256);
     EXPECT_NEAR (g->getLimitCutoff(), c.cutoff, c.cutoff * 1e-4f);
 }
 
@@ -118,11 +104,11 @@ TEST (Dozoreradadod, TheRecorderImpulseShapesTheProcessedSignal)
     g->prepare (44100.0, 256);
     g->reset();
     ASSERT_TRUE (testwait::waitFor ([&] { return g->impulsesReady(); }));
-    const auto out = run (*g, both (x));
+    const auto out = processed (*g, copyToBoth (x), 256);
 
     // The same tape without its speaker, then the recorder's impulse on its own.
     auto bare = tape (0.5, 0.0, 0.0);
-    auto expected = run (*bare, both (x)).left;
+    auto expected = processed (*bare, copyToBoth (x), 256).left;
     Convolution speaker;
     speaker.requestImpulse (0, 44100.0, 256);
     ASSERT_TRUE (testwait::waitFor ([&] { return speaker.isImpulseReady(); }));

@@ -2,6 +2,7 @@
 #include "gadgets/GadgetN11.h"
 #include "gadgets/dsp/ToneControl.h"
 #include "support/AllocationCounter.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 #include "support/WaitFor.h"
 
@@ -10,27 +11,12 @@
 #include <memory>
 #include <vector>
 
+using namespace gadgettest;
+
 namespace
 {
 constexpr double rate = 44100.0;
 constexpr int block = 256;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
-Stereo run (GadgetN11& g, Stereo s, int size = block)
-{
-    for (size_t start = 0; start < s.left.size(); start += (size_t) size)
-    {
-        const int n = (int) std::min<size_t> ((size_t) size, s.left.size() - start);
-        g.process (s.left.data() + start, s.right.data() + start, n, 120.0f);
-    }
-    return s;
-}
-
-Stereo both (const std::vector<float>& x) { return { x, x }; }
 
 std::unique_ptr<GadgetN11> prepared (double tone, double dry, double wet, int impulse, int blockSize = block)
 {
@@ -61,22 +47,6 @@ std::vector<float> expected (const std::vector<float>& x, int entry, float tone,
     return y;
 }
 
-float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float d = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        d = std::max (d, std::abs (a[i] - b[i]));
-    return d;
-}
-
-std::vector<float> noise (int length, int seed = 3)
-{
-    juce::Random r (seed);
-    std::vector<float> x ((size_t) length);
-    for (auto& v : x)
-        v = r.nextFloat() * 2.0f - 1.0f;
-    return x;
-}
 } // namespace
 
 TEST (Varuroveda, DefaultsGiveTheConvolvedSignalThroughA20kHzLowpass)
@@ -89,16 +59,16 @@ TEST (Varuroveda, DefaultsGiveTheConvolvedSignalThroughA20kHzLowpass)
 
     auto g = prepared (0.5, 0.0, 1.0, 0);
     const auto x = testsignals::impulse (2048);
-    const auto out = run (*g, both (x));
+    const auto out = processed (*g, copyToBoth (x), block);
     EXPECT_EQ (g->getDryGain(), 0.0f);
     EXPECT_EQ (g->getWetGain(), 1.0f);
-    EXPECT_LT (maxDifference (out.left, expected (x, 1, 0.5f, 1.0f, 0.0f)), 1e-6f);
+    EXPECT_LT (testsignals::maxDifference (out.left, expected (x, 1, 0.5f, 1.0f, 0.0f)), 1e-6f);
 }
 
 TEST (Varuroveda, DryAndWetAtZeroGiveSilence)
 {
     auto g = prepared (0.5, 0.0, 0.0, 2);
-    const auto out = run (*g, { noise (1024, 1), noise (1024, 2) });
+    const auto out = processed (*g, { testsignals::noise (1024, 1), testsignals::noise (1024, 2) }, block);
     for (size_t i = 0; i < out.left.size(); ++i)
         ASSERT_TRUE (out.left[i] == 0.0f && out.right[i] == 0.0f) << i;
 }
@@ -110,7 +80,7 @@ TEST (Varuroveda, BeforeTheImpulseIsReadyTheInputIsScaledByWetPlusDry)
     GadgetN11 g;
     g.setParameters (0.3, 0.5, 0.75, 0.5, 0);
     const auto x = testsignals::sine (1000.0, rate, 1024, 0.5f);
-    const auto out = run (g, both (x));
+    const auto out = processed (g, copyToBoth (x), block);
     EXPECT_FALSE (g.impulsesReady());
 
     const float dry = std::pow (10.0f, -30.0f / 20.0f);
@@ -124,7 +94,7 @@ TEST (Varuroveda, BeforeTheImpulseIsReadyTheInputIsScaledByWetPlusDry)
 TEST (Varuroveda, IdenticalChannelsGiveIdenticalOutputs)
 {
     auto g = prepared (0.7, 0.4, 0.9, 5);
-    const auto out = run (*g, both (noise (4096)));
+    const auto out = processed (*g, copyToBoth (testsignals::noise (4096, 3)), block);
     EXPECT_EQ (out.left, out.right);
 }
 
@@ -135,7 +105,8 @@ TEST_P (VaruroSelector, ImpulseValueSelectsTheNextLibraryEntry)
     const int impulse = GetParam();
     auto g = prepared (0.5, 0.0, 1.0, impulse);
     const auto x = testsignals::impulse (1024);
-    EXPECT_LT (maxDifference (run (*g, both (x)).left, expected (x, impulse + 1, 0.5f, 1.0f, 0.0f)), 1e-6f);
+    const auto out = processed (*g, copyToBoth (x), block);
+    EXPECT_LT (testsignals::maxDifference (out.left, expected (x, impulse + 1, 0.5f, 1.0f, 0.0f)), 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P (AllEight, VaruroSelector, ::testing::Range (0, 8));
@@ -143,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P (AllEight, VaruroSelector, ::testing::Range (0, 8));
 TEST (Varuroveda, AnImpulseChangeWhilePlayingReloadsWithoutAllocating)
 {
     auto g = prepared (0.5, 0.0, 1.0, 0);
-    auto quiet = both (std::vector<float> (block, 0.0f));
+    auto quiet = copyToBoth (std::vector<float> (block, 0.0f));
     g->setParameters (0.5, 0.0, 1.0, 0.5, 6);
     {
         AllocationCounter counter;
@@ -155,16 +126,17 @@ TEST (Varuroveda, AnImpulseChangeWhilePlayingReloadsWithoutAllocating)
 
     g->reset();
     const auto x = testsignals::impulse (1024);
-    EXPECT_LT (maxDifference (run (*g, both (x)).left, expected (x, 7, 0.5f, 1.0f, 0.0f)), 1e-6f);
+    const auto out = processed (*g, copyToBoth (x), block);
+    EXPECT_LT (testsignals::maxDifference (out.left, expected (x, 7, 0.5f, 1.0f, 0.0f)), 1e-6f);
 }
 
 TEST (Varuroveda, BlocksLongerThanPreparedAreProcessedInPieces)
 {
     auto g = prepared (0.6, 0.5, 0.8, 1, 64);
     auto h = prepared (0.6, 0.5, 0.8, 1, 64);
-    const auto x = both (noise (3000));
-    const auto whole = run (*g, x, 1000);
-    const auto pieces = run (*h, x, 50);
-    EXPECT_LT (maxDifference (whole.left, pieces.left), 1e-6f);
-    EXPECT_LT (maxDifference (whole.right, pieces.right), 1e-6f);
+    const auto x = copyToBoth (testsignals::noise (3000, 3));
+    const auto whole = processed (*g, x, 1000);
+    const auto pieces = processed (*h, x, 50);
+    EXPECT_LT (testsignals::maxDifference (whole.left, pieces.left), 1e-6f);
+    EXPECT_LT (testsignals::maxDifference (whole.right, pieces.right), 1e-6f);
 }

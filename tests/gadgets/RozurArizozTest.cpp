@@ -1,12 +1,12 @@
 #include "gadgets/GadgetN02.h"
-#include "support/GadgetRunner.h"
+#include "support/GadgetHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
 #include <memory>
 
-using namespace gadgetrunner;
+using namespace gadgettest;
 
 namespace
 {
@@ -79,15 +79,15 @@ TEST_P (RozurArizozStatic, NotchesAndPeaksOfTheFixedChain)
     for (double f : frequencies)
     {
         const double expected = std::abs (staticResponse (f, fs, GetParam().loopGain));
-        const double measured = sineGain (*g, fs, controls, f, 0.1f, 8192);
+        const double measured = settledSineGain (*g, fs, controls, f, 0.1f, 8192);
         EXPECT_NEAR (measured, expected, 0.005 + 0.01 * expected) << f << " Hz";
     }
 
     // A deep notch at phase 3 pi; at DC the chain passes unchanged and the loop gain shows
     // plainly: 1 / (1 - 0.8) = 5 with full feedback, 1 without.
-    EXPECT_LT (sineGain (*g, fs, controls, frequencyAtPhase (3.0 * M_PI, fs), 0.1f, 8192), 0.005);
+    EXPECT_LT (settledSineGain (*g, fs, controls, frequencyAtPhase (3.0 * M_PI, fs), 0.1f, 8192), 0.005);
     const auto dc = run (*g, fs, 512, controls, copyToBoth (std::vector<float> (20000, 0.1f)));
-    EXPECT_NEAR (dc.out.left.back() / 0.1f, 1.0 / (1.0 - GetParam().loopGain), 1.0e-3);
+    EXPECT_NEAR (dc.left.back() / 0.1f, 1.0 / (1.0 - GetParam().loopGain), 1.0e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Feedback, RozurArizozStatic,
@@ -157,10 +157,10 @@ TEST (RozurArizoz, CoefficientRefreshCountsAcrossBlocks)
     }
 
     // And the output does not depend on how the audio is cut into blocks.
-    const auto in = noise (3000, 0.5f);
+    const auto in = stereoNoise (3000, 0.5f);
     const auto byOne = run (*g, fs, 1, { 1.0f, 1.0f, 1.0f, 0.0f }, in);
     const auto byFive = run (*g, fs, 5, { 1.0f, 1.0f, 1.0f, 0.0f }, in);
-    EXPECT_LT (maxDifference (byOne.out, byFive.out), 1.0e-3f);
+    EXPECT_LT (maxDifference (byOne, byFive), 1.0e-3f);
 }
 
 // A 200 Hz oscillator advances by many periods within one large block; the per-sample wrap
@@ -189,8 +189,10 @@ TEST_P (RozurArizozRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
 {
     // The oscillator phase is accumulated in float, and its rounding depends on how the audio is
     // cut into blocks: over 5000 samples of a 200 Hz sweep that drift reaches a few 1e-3.
-    expectSafeAcrossControlsAndBlocks<GadgetN02> (GetParam(), 5.0e-3f);
+    auto g = std::make_unique<GadgetN02>();
+    expectSafeSweep (*g, GetParam(), stereoNoise (5000, 0.8f),
+                     { controlCorners (g->numControls), { 1, 64, 4096 }, noLimit, within (5.0e-3f) });
 }
 
 // 22.05 kHz: corners a sweep would push beyond half the sample rate are held below it.
-INSTANTIATE_TEST_SUITE_P (Rates, RozurArizozRobustness, ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0));
+INSTANTIATE_TEST_SUITE_P (Rates, RozurArizozRobustness, ::testing::ValuesIn (hostRates));

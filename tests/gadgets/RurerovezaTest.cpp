@@ -1,5 +1,5 @@
 #include "gadgets/GadgetN06.h"
-#include "gadgets/SettingsSweep.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -32,8 +32,8 @@ std::vector<float> clickResponse (std::array<float, 4> controls, float steadyLev
     clicked.left[(size_t) clickAt] += 0.001f;
     clicked.right[(size_t) clickAt] += 0.001f;
 
-    processInBlocks (*makeGadget<GadgetN06> (rate, controls), plain, 512);
-    processInBlocks (*makeGadget<GadgetN06> (rate, controls), clicked, 512);
+    process (*makeGadget<GadgetN06> (rate, controls), plain, 512);
+    process (*makeGadget<GadgetN06> (rate, controls), clicked, 512);
 
     std::vector<float> response ((size_t) length);
     for (size_t i = 0; i < response.size(); ++i)
@@ -62,7 +62,7 @@ TEST_P (RurerovezaPassThrough, MiddleFeedbackKnobIsBitExact)
     }
 
     auto output = input;
-    processInBlocks (*gadget, output, 100);
+    process (*gadget, output, 100);
     EXPECT_EQ (std::memcmp (input.left.data(), output.left.data(), sizeof (float) * input.left.size()), 0);
     EXPECT_EQ (std::memcmp (input.right.data(), output.right.data(), sizeof (float) * input.right.size()), 0);
 }
@@ -136,13 +136,16 @@ TEST (Rureroveza, FiniteAndIndependentOfBlockSizeAtEverySetting)
     // With the oscillator still, only the end-of-block flushing of tiny states differs. With it
     // running, the phase is summed once per block, and its rounding, scaled up by a delay swing
     // of thousands of samples, moves the output by up to about 1 % of its peak.
-    expectFiniteAndIndependentOfBlockSize<GadgetN06> (4, [] (const std::array<float, 4>& controls)
-    {
-        return controls[2] == 0.0f ? 2e-5f : 0.02f;
-    });
+    const BlockTolerance tolerance = [] (const Controls& controls) { return controls[2] == 0.0f ? 2e-5f : 0.02f; };
+    auto g = std::make_unique<GadgetN06>();
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
+                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, tolerance });
 }
 
 TEST (Rureroveza, ProcessingDoesNotAllocate)
 {
-    expectNoAllocationWhileProcessing<GadgetN06> ({ 0.3f, 0.9f, 0.6f, 0.8f });
+    auto gadget = makeGadget<GadgetN06> (48000.0, { 0.3f, 0.9f, 0.6f, 0.8f });
+    auto signal = swellingNote (48000.0, 48000);
+    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
 }

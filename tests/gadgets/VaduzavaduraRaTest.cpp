@@ -1,9 +1,10 @@
 #include "gadgets/GadgetN12.h"
-#include "support/GadgetSweep.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+using namespace gadgettest;
 using namespace testsignals;
 
 namespace
@@ -13,14 +14,10 @@ namespace
 double responseDb (std::array<float, 3> knobs, double f, double fs = 44100.0)
 {
     GadgetN12 g;
-    g.setParameters (knobs[0], knobs[1], knobs[2], 0.5, 0);
-    g.prepare (fs, 4096);
-    g.reset();
+    setUp (g, fs, 4096, { knobs[0], knobs[1], knobs[2], 0.5f });
     const int n = (int) fs;
-    auto l = sine (f, fs, n, 0.1f), r = l;
-    gadgetsweep::run (g, l, r, 4096);
     const int len = (int) (std::floor (0.5 * f) * fs / f);
-    return gainDb (amplitudeAt (l, f, fs, n - len, len) / 0.1);
+    return gainDb (sineGain (g, fs, f, 0.1f, n, len, 4096));
 }
 
 constexpr std::array<float, 3> middle { 0.5f, 0.5f, 0.5f };
@@ -58,43 +55,36 @@ class VaduzavaduraRaRates : public ::testing::TestWithParam<double> {};
 TEST_P (VaduzavaduraRaRates, ConstantInputDecaysToExactZero)
 {
     // The extreme corners put the slowest pole closest to z = 1 (a few hertz above DC).
-    for (const auto& v : gadgetsweep::controlCorners (3))
+    for (const auto& v : controlGrid (3))
     {
         GadgetN12 g;
-        g.setParameters (v[0], v[1], v[2], 0.5, 0);
-        g.prepare (GetParam(), 4096);
-        g.reset();
+        setUp (g, GetParam(), 4096, v);
         const int n = (int) GetParam();
-        std::vector<float> l ((size_t) n, 0.5f), r ((size_t) n, -1.0f);
-        gadgetsweep::run (g, l, r, 4096);
-        EXPECT_EQ (l.back(), 0.0f) << v[0] << " " << v[1] << " " << v[2];
-        EXPECT_EQ (r.back(), 0.0f) << v[0] << " " << v[1] << " " << v[2];
+        const Stereo steady (std::vector<float> ((size_t) n, 0.5f), std::vector<float> ((size_t) n, -1.0f));
+        const auto out = processed (g, steady, 4096);
+        EXPECT_EQ (out.left.back(), 0.0f) << v[0] << " " << v[1] << " " << v[2];
+        EXPECT_EQ (out.right.back(), 0.0f) << v[0] << " " << v[1] << " " << v[2];
     }
 }
 
 TEST_P (VaduzavaduraRaRates, StaysFiniteAndNeverAllocates)
 {
     GadgetN12 g;
-    EXPECT_EQ (gadgetsweep::findFault (g, GetParam()), "");
+    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
 }
 
-INSTANTIATE_TEST_SUITE_P (SampleRates, VaduzavaduraRaRates, ::testing::ValuesIn (gadgetsweep::sampleRates));
+INSTANTIATE_TEST_SUITE_P (SampleRates, VaduzavaduraRaRates, ::testing::ValuesIn (hostRates));
 
 TEST (VaduzavaduraRa, ChannelsAreFilteredIdenticallyAndIndependently)
 {
     GadgetN12 g;
-    g.setParameters (0.2, 0.7, 0.9, 0.5, 0);
-    g.prepare (48000.0, 256);
-    g.reset();
-    auto l = sine (440.0, 48000.0, 2048, 0.5f);
-    std::vector<float> r (2048, 0.0f);
-    auto both = l;
-    gadgetsweep::run (g, l, r, 256);
-    EXPECT_EQ (testsignals::firstAbove (r, 0.0f), -1);   // nothing crosses to the silent side
+    setUp (g, 48000.0, 256, { 0.2f, 0.7f, 0.9f, 0.5f });
+    const auto tone = sine (440.0, 48000.0, 2048, 0.5f);
+    const auto oneSide = processed (g, { tone, std::vector<float> (2048, 0.0f) }, 256);
+    EXPECT_EQ (firstAbove (oneSide.right, 0.0f), -1);   // nothing crosses to the silent side
 
     g.reset();
-    auto r2 = both;
-    gadgetsweep::run (g, both, r2, 256);
-    EXPECT_EQ (both, l);
-    EXPECT_EQ (r2, l);
+    const auto both = processed (g, copyToBoth (tone), 256);
+    EXPECT_EQ (both.left, oneSide.left);
+    EXPECT_EQ (both.right, oneSide.left);
 }

@@ -1,5 +1,5 @@
 #include "gadgets/GadgetN07.h"
-#include "gadgets/SettingsSweep.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 using namespace gadgettest;
@@ -11,12 +11,8 @@ namespace
 double settledGain (std::array<float, 4> controls, double frequency, double sampleRate, float amplitude)
 {
     const int length = (int) sampleRate;
-    const auto note = testsignals::sine (frequency, sampleRate, length, amplitude);
-    Stereo signal (note, note);
-    processInBlocks (*makeGadget<GadgetN07> (sampleRate, controls), signal, 256);
-
-    const int window = length / 5;
-    return testsignals::amplitudeAt (signal.left, frequency, sampleRate, length - window, window) / amplitude;
+    auto gadget = makeGadget<GadgetN07> (sampleRate, controls);
+    return sineGain (*gadget, sampleRate, frequency, amplitude, length, length / 5, 256);
 }
 } // namespace
 
@@ -64,7 +60,7 @@ TEST_P (VozidEzuzoZovedDry, NothingOfTheInputGetsThrough)
     Stereo signal (24000);
     for (int i = 0; i < signal.size(); ++i)
         signal.left[(size_t) i] = signal.right[(size_t) i] = (i % 2 == 0 ? 0.5f : 0.5f * GetParam().sign);
-    processInBlocks (*makeGadget<GadgetN07> (48000.0, { 0.5f, 0.5f, 0.0f, 0.5f }), signal, 256);
+    process (*makeGadget<GadgetN07> (48000.0, { 0.5f, 0.5f, 0.0f, 0.5f }), signal, 256);
 
     for (size_t i = 12000; i < signal.left.size(); ++i)
         ASSERT_LT (std::abs (signal.left[i]), 1e-4f) << i;
@@ -86,11 +82,8 @@ TEST (VozidEzuzoZoved, FormantsStayBelowHalfALowSampleRate)
         for (const auto& controls : controlGrid (4))
         {
             auto output = input;
-            processInBlocks (*makeGadget<GadgetN07> (rate, controls), output, 64);
-            float peak = 0.0f;
-            for (size_t i = 0; i < output.left.size(); ++i)
-                peak = std::max ({ peak, std::abs (output.left[i]), std::abs (output.right[i]) });
-            ASSERT_LT (peak, 100.0f) << rate << " Hz, controls " << controls[0] << " " << controls[1] << " "
+            process (*makeGadget<GadgetN07> (rate, controls), output, 64);
+            ASSERT_LT (peak (output), 100.0f) << rate << " Hz, controls " << controls[0] << " " << controls[1] << " "
                                      << controls[2] << " " << controls[3];
         }
     }
@@ -101,13 +94,16 @@ TEST (VozidEzuzoZoved, FiniteAndIndependentOfBlockSizeAtEverySetting)
     // With the oscillator still, only the end-of-block flushing of tiny states differs. With it
     // running, the phase is summed once per block, and its rounding moves the sharp formants
     // by a hair, about 0.1 % of the output's peak.
-    expectFiniteAndIndependentOfBlockSize<GadgetN07> (4, [] (const std::array<float, 4>& controls)
-    {
-        return controls[2] == 0.0f ? 1e-5f : 5e-3f;
-    });
+    const BlockTolerance tolerance = [] (const Controls& controls) { return controls[2] == 0.0f ? 1e-5f : 5e-3f; };
+    auto g = std::make_unique<GadgetN07>();
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
+                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, tolerance });
 }
 
 TEST (VozidEzuzoZoved, ProcessingDoesNotAllocate)
 {
-    expectNoAllocationWhileProcessing<GadgetN07> ({ 0.4f, 0.8f, 0.7f, 0.9f });
+    auto gadget = makeGadget<GadgetN07> (48000.0, { 0.4f, 0.8f, 0.7f, 0.9f });
+    auto signal = swellingNote (48000.0, 48000);
+    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
 }

@@ -1,12 +1,12 @@
 #include "gadgets/GadgetN04.h"
-#include "support/GadgetRunner.h"
+#include "support/GadgetHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 
-using namespace gadgetrunner;
+using namespace gadgettest;
 
 namespace
 {
@@ -35,8 +35,8 @@ TEST_P (ZedIveridiFilter, ResonantLowpassResponse)
 {
     const auto& c = GetParam();
     auto g = std::make_unique<GadgetN04>();
-    const double measured = sineGain (*g, c.sampleRate, { 0.0f, 0.0f, c.filterKnob, 0.0f }, c.frequency, 0.05f,
-                                      (int) (c.sampleRate * 0.5));
+    const double measured = settledSineGain (*g, c.sampleRate, { 0.0f, 0.0f, c.filterKnob, 0.0f }, c.frequency,
+                                             0.05f, (int) (c.sampleRate * 0.5));
     const double expected = lowpassGain (c.frequency, c.cutoff, c.sampleRate);
     EXPECT_NEAR (20.0 * std::log10 (measured), 20.0 * std::log10 (expected), c.toleranceDb);
 }
@@ -66,9 +66,9 @@ TEST (ZedIveridi, InputGainDrivesIntoTheClamp)
     const auto driven = run (*g, fs, 256, { 0.0f, 0.0f, 1.0f, 0.0f }, in);
 
     for (size_t i = 0; i < in.left.size(); ++i)
-        ASSERT_EQ (driven.out.left[i], clampUnit (10.0f * plain.out.left[i])) << i;
-    EXPECT_EQ (peak (driven.out), 1.0f);
-    EXPECT_NEAR (peak (plain.out), 0.4f, 0.01f);
+        ASSERT_EQ (driven.left[i], clampUnit (10.0f * plain.left[i])) << i;
+    EXPECT_EQ (peak (driven), 1.0f);
+    EXPECT_NEAR (peak (plain), 0.4f, 0.01f);
 }
 
 TEST (ZedIveridi, ShaperKeepsZeroAndFullScale)
@@ -87,7 +87,7 @@ TEST (ZedIveridi, ShaperKeepsZeroAndFullScale)
 TEST (ZedIveridi, FullAmountLeavesFourLevelsRenewedEveryFifteenSamples)
 {
     const double fs = 44100.0;
-    const auto in = noise (3000, 1.5f);
+    const auto in = stereoNoise (3000, 1.5f);
     auto g = std::make_unique<GadgetN04>();
 
     const auto filtered = run (*g, fs, 300, { 0.0f, 0.0f, 1.0f, 0.0f }, in);
@@ -100,9 +100,9 @@ TEST (ZedIveridi, FullAmountLeavesFourLevelsRenewedEveryFifteenSamples)
         levels.insert (GadgetN04::shape (GadgetN04::shape ((float) v / 32767.0f, 200.0f), 200.0f));
 
     std::set<float> seen;
-    for (size_t i = 0; i < crushed.out.left.size(); ++i)
+    for (size_t i = 0; i < crushed.left.size(); ++i)
     {
-        const float y = crushed.out.left[i];
+        const float y = crushed.left[i];
         seen.insert (y);
         if (i < 14)
         {
@@ -110,12 +110,12 @@ TEST (ZedIveridi, FullAmountLeavesFourLevelsRenewedEveryFifteenSamples)
         }
         else if ((i + 1) % 15 == 0)
         {
-            const float q = GadgetN04::quantise (clampUnit (filtered.out.left[i]), 14);
+            const float q = GadgetN04::quantise (clampUnit (filtered.left[i]), 14);
             EXPECT_EQ (y, GadgetN04::shape (GadgetN04::shape (q, 200.0f), 200.0f)) << i;
         }
         else
         {
-            EXPECT_EQ (y, crushed.out.left[i - 1]) << i;
+            EXPECT_EQ (y, crushed.left[i - 1]) << i;
         }
     }
     EXPECT_EQ (seen, levels);
@@ -136,7 +136,7 @@ TEST_P (ZedIveridiCrush, QuantisesShapesAndHolds)
 {
     const auto& c = GetParam();
     const double fs = 48000.0;
-    const auto in = noise (2000, 1.2f, 7);
+    const auto in = stereoNoise (2000, 1.2f, 7);
     auto g = std::make_unique<GadgetN04>();
 
     const auto filtered = run (*g, fs, 100, { 0.0f, 0.0f, 1.0f, 0.0f }, in);
@@ -150,7 +150,7 @@ TEST_P (ZedIveridiCrush, QuantisesShapesAndHolds)
     float held = 0.0f;
     for (int i = 0; i < (int) in.left.size(); ++i)
     {
-        const float x = clampUnit (filtered.out.left[(size_t) i]);
+        const float x = clampUnit (filtered.left[(size_t) i]);
         float v = x;
         if (c.bitShift > 0)
         {
@@ -162,7 +162,7 @@ TEST_P (ZedIveridiCrush, QuantisesShapesAndHolds)
             v = GadgetN04::shape (v, k);
         if ((i + 1) % c.holdLength == 0)
             held = v;
-        ASSERT_EQ (out.out.left[(size_t) i], held) << i;
+        ASSERT_EQ (out.left[(size_t) i], held) << i;
     }
 }
 
@@ -181,17 +181,18 @@ TEST (ZedIveridi, QuietInputChargesTheLowCornerWithSingleSampleBlocks)
     const auto in = copyToBoth (std::vector<float> (20000, 0.001f));
     const auto bySample = run (*g, 192000.0, 1, { 0.0f, 0.0f, 0.0f, 0.0f }, in);
     const auto byBlock = run (*g, 192000.0, 256, { 0.0f, 0.0f, 0.0f, 0.0f }, in);
-    EXPECT_EQ (bySample.out.left, byBlock.out.left);
-    EXPECT_GT (bySample.out.left.back(), 0.0009f);
+    EXPECT_EQ (bySample.left, byBlock.left);
+    EXPECT_GT (bySample.left.back(), 0.0009f);
 }
 
 class ZedIveridiRobustness : public ::testing::TestWithParam<double> {};
 
 TEST_P (ZedIveridiRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
 {
-    expectSafeAcrossControlsAndBlocks<GadgetN04> (GetParam(), 1.0e-6f);
+    auto g = std::make_unique<GadgetN04>();
+    expectSafeSweep (*g, GetParam(), stereoNoise (5000, 0.8f),
+                     { controlCorners (g->numControls), { 1, 64, 4096 }, noLimit, within (1.0e-6f) });
 }
 
 // 22.05 kHz: a 20 kHz cutoff would lie above half the sample rate and is held below it.
-INSTANTIATE_TEST_SUITE_P (Rates, ZedIveridiRobustness,
-                          ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0));
+INSTANTIATE_TEST_SUITE_P (Rates, ZedIveridiRobustness, ::testing::ValuesIn (hostRates));

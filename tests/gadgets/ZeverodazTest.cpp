@@ -1,9 +1,10 @@
 #include "gadgets/GadgetN10.h"
-#include "support/GadgetSweep.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+using namespace gadgettest;
 using namespace testsignals;
 
 namespace
@@ -14,27 +15,16 @@ struct Filter
 {
     GadgetN10 g;
 
-    Filter (std::array<float, 4> controls, double fs = 44100.0)
-    {
-        g.setParameters (controls[0], controls[1], controls[2], controls[3], 0);
-        g.prepare (fs, 512);
-        g.reset();
-    }
+    Filter (const Controls& controls, double fs = 44100.0) { setUp (g, fs, 512, controls); }
 
-    std::vector<float> run (std::vector<float> x)
-    {
-        auto r = x;
-        gadgetsweep::run (g, x, r, 512);
-        return x;
-    }
+    std::vector<float> run (const std::vector<float>& x) { return processed (g, copyToBoth (x), 512).left; }
 
     // Steady gain of a sine in dB, over whole periods of the second half second.
     double sineGainDb (double f, float amplitude, double fs = 44100.0)
     {
         const int n = (int) fs;
-        const auto out = run (sine (f, fs, n, amplitude));
         const int len = (int) (std::floor (0.5 * f) * fs / f);
-        return gainDb (amplitudeAt (out, f, fs, n - len, len) / amplitude);
+        return gainDb (sineGain (g, fs, f, amplitude, n, len, 512));
     }
 };
 
@@ -206,7 +196,7 @@ class ZeverodazRates : public ::testing::TestWithParam<double> {};
 TEST_P (ZeverodazRates, StaysFiniteAndNeverAllocates)
 {
     GadgetN10 g;
-    EXPECT_EQ (gadgetsweep::findFault (g, GetParam()), "");
+    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
 }
 
-INSTANTIATE_TEST_SUITE_P (SampleRates, ZeverodazRates, ::testing::ValuesIn (gadgetsweep::sampleRates));
+INSTANTIATE_TEST_SUITE_P (SampleRates, ZeverodazRates, ::testing::ValuesIn (hostRates));

@@ -1,5 +1,5 @@
 #include "gadgets/GadgetN05.h"
-#include "gadgets/SettingsSweep.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -47,7 +47,7 @@ TEST_P (ZoruduvodoWithoutFeed, IsToneFilterIntoSoftClipperDrivenByInputGain)
     Stereo signal (4800);
     for (size_t i = 0; i < dry.size(); ++i)
         signal.left[i] = signal.right[i] = dry[i] * c.inputGain;
-    processInBlocks (*makeGadget<GadgetN05> (rate, { 0.0f, 0.5f, c.tone, 0.0f }, c.inputGain), signal, 256);
+    process (*makeGadget<GadgetN05> (rate, { 0.0f, 0.5f, c.tone, 0.0f }, c.inputGain), signal, 256);
 
     const auto toned = toneFiltered (dry, c.tone, rate);
     float peak = 0.0f;
@@ -82,7 +82,7 @@ TEST_P (ZoruduvodoLoop, ClickReturnsInvertedAfterTheLoopDelay)
     constexpr int settle = 9600;   // the 20 Hz delay smoother comes to rest
     Stereo signal (settle + 2 * c.expectedDelay + 64);
     signal.left[settle] = signal.right[settle] = 0.01f;
-    processInBlocks (*makeGadget<GadgetN05> (rate, { 1.0f, c.freq, 0.5f, 0.0f }), signal, 512);
+    process (*makeGadget<GadgetN05> (rate, { 1.0f, c.freq, 0.5f, 0.0f }), signal, 512);
 
     const auto& y = signal.left;
     // A silent input keeps a fully open loop silent: nothing circulates to howl with.
@@ -112,8 +112,8 @@ TEST_P (ZoruduvodoLoudInput, NeverFeedsBack)
     const auto note = testsignals::sine (220.0, rate, 9600, 3.0f);
 
     Stereo withFeed (note, note), withoutFeed (note, note);
-    processInBlocks (*makeGadget<GadgetN05> (rate, { feed, 0.7f, 0.5f, 0.0f }), withFeed, 128);
-    processInBlocks (*makeGadget<GadgetN05> (rate, { 0.0f, 0.7f, 0.5f, 0.0f }), withoutFeed, 128);
+    process (*makeGadget<GadgetN05> (rate, { feed, 0.7f, 0.5f, 0.0f }), withFeed, 128);
+    process (*makeGadget<GadgetN05> (rate, { 0.0f, 0.7f, 0.5f, 0.0f }), withoutFeed, 128);
 
     constexpr size_t risen = 480;   // 10 ms for the envelope to pass the threshold
     EXPECT_EQ (std::memcmp (withFeed.left.data() + risen, withoutFeed.left.data() + risen,
@@ -128,12 +128,17 @@ TEST (Zoruduvodo, FiniteAndIndependentOfBlockSizeAtEverySetting)
 {
     // Only the end-of-block flushing of tiny states differs between block sizes; a howling
     // loop with a gain above 1 lifts those differences to some 1e-5.
-    expectFiniteAndIndependentOfBlockSize<GadgetN05> (3, [] (const std::array<float, 4>&) { return 1e-4f; });
+    auto g = std::make_unique<GadgetN05>();
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
+                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, within (1e-4f) });
 }
 
 TEST (Zoruduvodo, ProcessingDoesNotAllocate)
 {
-    expectNoAllocationWhileProcessing<GadgetN05> ({ 0.8f, 0.3f, 0.7f, 0.0f });
+    auto gadget = makeGadget<GadgetN05> (48000.0, { 0.8f, 0.3f, 0.7f, 0.0f });
+    auto signal = swellingNote (48000.0, 48000);
+    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
 }
 
 // At host rates below 40 kHz the tone knob's upper corners (up to 20 kHz) lie past half the
@@ -147,7 +152,7 @@ TEST_P (ZoruduvodoLowRate, ToneStaysStableAndNearlyNeutralInTheMiddle)
     const auto c = GetParam();
     const auto note = testsignals::sine (440.0, c.sampleRate, 8000, 0.5f);
     Stereo signal (note, note);
-    processInBlocks (*makeGadget<GadgetN05> (c.sampleRate, { 0.0f, 0.5f, c.tone, 0.0f }), signal, 256);
+    process (*makeGadget<GadgetN05> (c.sampleRate, { 0.0f, 0.5f, c.tone, 0.0f }), signal, 256);
 
     ASSERT_TRUE (allFinite (signal));
     const float peak = *std::max_element (signal.left.begin() + 4000, signal.left.end());

@@ -7,20 +7,14 @@
 #include <memory>
 #include <vector>
 
+using namespace gadgettest;
+
 namespace
 {
-using gadgettest::Stereo;
-
-std::unique_ptr<GadgetN14> makeSwell (double rate, float sens, float attack, float depth, int block = 512)
+std::unique_ptr<GadgetN14> makeSwell (double rate, float sens, float attack, float depth)
 {
-    auto g = std::make_unique<GadgetN14>();
-    g->prepare (rate, block);
-    g->setParameters (sens, attack, depth, 0.0, 0);
-    g->reset();
-    return g;
+    return makeGadget<GadgetN14> (rate, { sens, attack, depth, 0.0f }, 1.0f, 512);
 }
-
-void run (GadgetN14& g, Stereo& s, int block) { gadgettest::runInBlocks (g, s, block); }
 
 // The fade is 50 ms + 2950 ms times the square of the knob, in whole samples.
 int expectedRamp (float attack, double rate)
@@ -72,7 +66,7 @@ TEST_P (ZudirireLookahead, DepthZeroIsTheInputDelayedByTheLookahead)
     const int length = c.samples + 4000;
     const int atLeft = 3000, atRight = 3600;
     Stereo s { testsignals::impulse (length, atLeft, 0.01f), testsignals::impulse (length, atRight, -0.01f) };
-    run (*g, s, 256);
+    process (*g, s, 256);
     EXPECT_EQ (g->getLookahead(), c.samples);
 
     for (int i = 0; i < length; ++i)
@@ -111,7 +105,7 @@ TEST_P (ZudirireSensitivity, TriggersOnlyAboveTheThreshold)
     input.insert (input.end(), tone.begin(), tone.end());
 
     Stereo s { input, input };
-    run (*g, s, 128);
+    process (*g, s, 128);
 
     const int lookahead = g->getLookahead();
     if (! c.triggers)
@@ -159,7 +153,7 @@ TEST_P (ZudirireAttack, FadesInAlongAStraightLineInDecibels)
         input[(size_t) i] = 0.5f;
 
     Stereo s { input, input };
-    run (*g, s, 512);
+    process (*g, s, 512);
     ASSERT_EQ (g->getRampLength(), c.rampAt44k);
     ASSERT_EQ (g->getRampLength(), expectedRamp (c.attack, rate));
 
@@ -205,7 +199,7 @@ TEST (Zudirire, ClosingTheGateKeepsTheGainAndANewAttackFadesAgain)
         input[(size_t) i] = 0.5f;
 
     Stereo s { input, input };
-    run (*g, s, 333);
+    process (*g, s, 333);
     const int lookahead = g->getLookahead();
 
     for (int note : { firstNote, secondNote })
@@ -222,8 +216,8 @@ TEST (Zudirire, DepthAddsAModulatedSignalOnBothSides)
     const double rate = 48000.0;
     const auto tone = testsignals::sine (330.0, rate, 24000, 0.05f);
     Stereo dry { tone, tone }, wet { tone, tone };
-    run (*makeSwell (rate, 0.5f, 0.5f, 0.0f), dry, 256);
-    run (*makeSwell (rate, 0.5f, 0.5f, 1.0f), wet, 256);
+    process (*makeSwell (rate, 0.5f, 0.5f, 0.0f), dry, 256);
+    process (*makeSwell (rate, 0.5f, 0.5f, 1.0f), wet, 256);
 
     // Fully wet the chorus and tremolo change the signal and the two sides differ (quarter
     // period apart); the level stays near that of the input.
@@ -239,12 +233,12 @@ TEST (Zudirire, DepthAddsAModulatedSignalOnBothSides)
     EXPECT_EQ (dry.left, dry.right);
 }
 
-class ZudirireSweep : public ::testing::TestWithParam<gadgettest::RateAndBlock> {};
+class ZudirireSweep : public ::testing::TestWithParam<RateAndBlock> {};
 
 TEST_P (ZudirireSweep, EveryControlSettingStaysFiniteWithoutAllocating)
 {
     // Bursts of noise up to 1.5 with silences between, so the gate opens, closes and re-opens.
-    Stereo input { std::vector<float> (4096), std::vector<float> (4096) };
+    Stereo input (4096);
     juce::Random r (9);
     for (size_t i = 0; i < input.left.size(); ++i)
     {
@@ -254,7 +248,7 @@ TEST_P (ZudirireSweep, EveryControlSettingStaysFiniteWithoutAllocating)
     }
 
     GadgetN14 g;
-    gadgettest::expectFiniteWithoutAllocation (g, input, GetParam(), 5.0f);
+    expectSafeSweep (g, GetParam().rate, input, { controlCorners (g.numControls), { GetParam().block }, 5.0f });
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep, ::testing::ValuesIn (gadgettest::ratesAndBlocks()));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep, ::testing::ValuesIn (ratesAndBlocks()));

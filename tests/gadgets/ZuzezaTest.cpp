@@ -1,9 +1,10 @@
 #include "gadgets/GadgetN09.h"
-#include "support/GadgetSweep.h"
+#include "support/GadgetHarness.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+using namespace gadgettest;
 using namespace testsignals;
 
 namespace
@@ -14,18 +15,15 @@ struct Gate
 
     Gate (float rateKnob, float thresh, float release, double fs, int blockSize, float inputGain = 1.0f)
     {
-        g.setParameters (rateKnob, thresh, release, 0.5, 0);
-        g.prepare (fs, blockSize);
-        g.reset();
         g.inputGain = inputGain;
+        setUp (g, fs, blockSize, { rateKnob, thresh, release, 0.5f });
     }
 
-    std::vector<float> run (std::vector<float> x, int blockSize)
+    std::vector<float> run (const std::vector<float>& x, int blockSize)
     {
-        auto r = x;
-        gadgetsweep::run (g, x, r, blockSize);
-        EXPECT_EQ (x, r);   // identical channels stay identical
-        return x;
+        const auto out = processed (g, copyToBoth (x), blockSize);
+        EXPECT_EQ (out.left, out.right);   // identical channels stay identical
+        return out.left;
     }
 };
 
@@ -163,7 +161,7 @@ TEST_P (ZuzezaRates, StaysFiniteAndNeverAllocates)
 {
     GadgetN09 g;
     g.inputGain = 10.0f;
-    EXPECT_EQ (gadgetsweep::findFault (g, GetParam()), "");
+    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
 }
 
-INSTANTIATE_TEST_SUITE_P (SampleRates, ZuzezaRates, ::testing::ValuesIn (gadgetsweep::sampleRates));
+INSTANTIATE_TEST_SUITE_P (SampleRates, ZuzezaRates, ::testing::ValuesIn (hostRates));

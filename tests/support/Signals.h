@@ -1,6 +1,10 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 // Small signal helpers shared by the DSP tests.
@@ -11,6 +15,16 @@ inline std::vector<float> sine (double frequency, double sampleRate, int numSamp
     std::vector<float> out ((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
         out[(size_t) i] = amplitude * (float) std::sin (2.0 * M_PI * frequency * i / sampleRate);
+    return out;
+}
+
+// White noise in -amplitude..amplitude, the same for the same seed.
+inline std::vector<float> noise (int numSamples, int seed, float amplitude = 1.0f)
+{
+    juce::Random random (seed);
+    std::vector<float> out ((size_t) numSamples);
+    for (auto& v : out)
+        v = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
     return out;
 }
 
@@ -32,6 +46,15 @@ inline double amplitudeAt (const std::vector<float>& x, double frequency, double
         im += x[(size_t) (start + i)] * std::sin (phase);
     }
     return 2.0 * std::sqrt (re * re + im * im) / length;
+}
+
+// Largest difference between two signals over their first length samples (all of a by default).
+inline float maxDifference (const std::vector<float>& a, const std::vector<float>& b, size_t length = SIZE_MAX)
+{
+    float d = 0.0f;
+    for (size_t i = 0; i < std::min (length, a.size()); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
 }
 
 inline double gainDb (double ratio) { return 20.0 * std::log10 (ratio); }

@@ -3,6 +3,7 @@
 
 #include "core/FretwerkAudioProcessor.h"
 #include "support/FakePlayHead.h"
+#include "support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -21,15 +22,6 @@ struct RunResult
 class RenderFixture
 {
 public:
-    RenderFixture()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (
-            "fretwerk-render-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "");
-        folder.createDirectory();
-    }
-
-    ~RenderFixture() { folder.deleteRecursively(); }
-
     RunResult run (const juce::StringArray& args) const
     {
         juce::StringArray command { FRETWERK_RENDER };
@@ -79,7 +71,8 @@ public:
         return b;
     }
 
-    juce::File folder;
+    TempFolder temp;
+    const juce::File folder = temp.folder;
 };
 
 //==============================================================================================

@@ -42,3 +42,10 @@ target_link_libraries (Fretwerk PRIVATE fretwerk_core)
 if (WIN32 AND TARGET Fretwerk_VST)
     set_target_properties (Fretwerk_VST PROPERTIES PREFIX "" OUTPUT_NAME ${FRETWERK_WINDOWS_DLL_BASENAME})
 endif()
+
+# The standalone application uses our own small application class, which opens the audio
+# settings on a start without a working device.
+if (TARGET Fretwerk_Standalone)
+    target_sources (Fretwerk_Standalone PRIVATE ${CMAKE_SOURCE_DIR}/core/entry/StandaloneApp.cpp)
+    target_compile_definitions (Fretwerk_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+endif()

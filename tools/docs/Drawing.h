@@ -18,3 +18,4 @@ void drawFrame (juce::Graphics& g, juce::Rectangle<int> area);
 // The two jobs of the tool; each returns the process exit code.
 int makeScreenshots (const juce::File& outputFolder, const juce::File& presetRoot);
 int makeResponses (const juce::File& outputFolder);
+int makeShapes (const juce::File& outputFolder);

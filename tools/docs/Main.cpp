@@ -2,6 +2,7 @@
 //
 //   fretwerk-docs screenshots OUTDIR PRESETROOT
 //   fretwerk-docs responses OUTDIR
+//   fretwerk-docs shapes OUTDIR
 
 #include "Drawing.h"
 
@@ -17,8 +18,11 @@ int main (int argc, char* argv[])
         return makeScreenshots (here.getChildFile (argv[2]), here.getChildFile (argv[3]));
     if (mode == "responses" && argc == 3)
         return makeResponses (here.getChildFile (argv[2]));
+    if (mode == "shapes" && argc == 3)
+        return makeShapes (here.getChildFile (argv[2]));
 
     std::cerr << "usage: fretwerk-docs screenshots OUTDIR PRESETROOT\n"
-                 "       fretwerk-docs responses OUTDIR\n";
+                 "       fretwerk-docs responses OUTDIR\n"
+                 "       fretwerk-docs shapes OUTDIR\n";
     return 2;
 }

@@ -23,12 +23,32 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
 const char* const usage =
-    "usage: fretwerk-render [INPUT.wav] [-o OUTPUT.wav] [--preset FILE.pmt] [--state FILE]\n"
-    "                       [--set NAME=VALUE]... [--cc SAMPLE:CC:VALUE]... [--rate HZ]\n"
-    "                       [--block N] [--tempo BPM] [--tail SECONDS] [--save-state FILE] [--list]\n"
-    "                       [--snapshot FILE.png]\n"
-    "Without INPUT the built-in guitar clip is rendered. Parameter values are normalised (0..1).\n"
-    "--snapshot paints the plug-in window for the resulting state into a PNG instead of rendering.\n";
+    "usage: fretwerk-render [INPUT.wav] [options]\n"
+    "Plays a WAV file (mono or stereo, any rate), or without INPUT the built-in guitar clip,\n"
+    "through Fretwerk's four slots and writes a 32-bit float stereo WAV.\n"
+    "\n"
+    "  -o, --output FILE.wav   where to write the result (default out/render.wav)\n"
+    "  --preset FILE.pmt       start from a preset file, e.g. one from the presets/ folder\n"
+    "  --state FILE            start from a state saved with --save-state (as a host stores it)\n"
+    "  --set NAME=VALUE        set one parameter to a normalised value from 0 to 1; repeatable.\n"
+    "                          Choose a pedal with ALGO-SLOTn = index / 13 before its controls\n"
+    "  --cc SAMPLE:CC:VALUE    send MIDI controller CC (0-127) with VALUE (0-127) at a sample\n"
+    "                          position, as for MIDI learn; repeatable\n"
+    "  --rate HZ               play the built-in clip at another sample rate (a file keeps its own)\n"
+    "  --block N               process in blocks of N samples (default 512)\n"
+    "  --tempo BPM             the host tempo for synced delays (default 120)\n"
+    "  --tail SECONDS          render this long past the end of the input, for echoes and reverb\n"
+    "  --save-state FILE       also write the resulting state, to reload with --state\n"
+    "  --list                  print every parameter with its value and the pedals, then stop\n"
+    "  --snapshot FILE.png     paint the plug-in window for the resulting state instead of rendering\n"
+    "  -h, --help              show this help\n"
+    "\n"
+    "Presets, --state and --set apply in the order given.\n"
+    "\n"
+    "Examples:\n"
+    "  fretwerk-render -o plate.wav --preset \"presets/Ambient/Endless Plate.pmt\" --tail 3\n"
+    "  fretwerk-render my-guitar.wav -o phased.wav --set ALGO-SLOT1=0.3846 --set PRM3-SLOT1=0.8\n"
+    "  fretwerk-render --set ALGO-SLOT1=0.6923 --list\n";
 
 // Every failure ends the run with one line on stderr and a non-zero exit code.
 struct Failure
@@ -42,9 +62,10 @@ struct Failure
     throw Failure { message, exitCode };
 }
 
+// A mistake on the command line: the message names it, and points to the help.
 [[noreturn]] void badArgument (const juce::String& message)
 {
-    fail (message, 2);
+    fail (message + "; see fretwerk-render --help", 2);
 }
 
 double parseNumber (const juce::String& text, const juce::String& what, double lo, double hi)
@@ -133,7 +154,7 @@ Options parseArguments (const juce::StringArray& args)
             const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
             const int index = findParameter (name);
             if (index < 0)
-                badArgument ("unknown parameter '" + name + "' (see --list)");
+                fail ("unknown parameter '" + name + "'; fretwerk-render --list names them all", 2);
             o.settings.push_back ({ index, (float) parseNumber (setting.fromFirstOccurrenceOf ("=", false, false),
                                                                 "value for " + name, 0.0, 1.0) });
         }
@@ -177,7 +198,7 @@ juce::MemoryBlock readWholeFile (const juce::File& file)
 {
     juce::MemoryBlock data;
     if (file.isDirectory() || ! file.loadFileAsData (data))
-        fail ("cannot read " + file.getFullPathName());
+        fail ("cannot read " + file.getFullPathName() + "; check the path and that the file exists");
     return data;
 }
 
@@ -190,12 +211,12 @@ void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
     juce::XmlDocument document (data.toString());
     auto xml = document.getDocumentElement();
     if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))
-        fail (file.getFileName() + " is not a preset file");
+        fail (file.getFileName() + " is not a preset file; give a .pmt file as Fretwerk saves them (see presets/)");
 
     const int n = xml->getIntAttribute ("NumParameters");
     if (n > ParameterBank::numParameters)
         fail (file.getFileName() + " declares " + juce::String (n) + " parameters, more than "
-              + juce::String (ParameterBank::numParameters));
+              + juce::String (ParameterBank::numParameters) + "; it was not written by this version of Fretwerk");
 
     ParameterXml::readParameters (*xml, processor.parameters, n);
     processor.applyAllParameters();
@@ -217,20 +238,20 @@ struct Audio
 Audio decodeWav (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what)
 {
     if (reader == nullptr)
-        fail (what + " is not a readable WAV file");
+        fail (what + " is not a readable WAV file; convert it to WAV first");
     if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail (what + " has " + juce::String ((int) reader->numChannels) + " channels; only mono and stereo are supported");
+        fail (what + " has " + juce::String ((int) reader->numChannels) + " channels; only mono and stereo are supported, so mix it down first");
     if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        fail (what + " has no usable length");
+        fail (what + " has no usable length; give a file with audio in it");
     if (reader->sampleRate < 1000.0 || reader->sampleRate > 768000.0)
-        fail (what + " has an unsupported sample rate");
+        fail (what + " has an unsupported sample rate; resample it to 44.1 or 48 kHz first");
 
     Audio a;
     a.sampleRate = reader->sampleRate;
     a.buffer.setSize (2, (int) reader->lengthInSamples);
     a.buffer.clear();
     if (! reader->read (&a.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        fail ("cannot decode " + what);
+        fail ("cannot decode " + what + "; the file may be damaged or cut short");
 
     // A mono file feeds both inputs, like a mono track on a stereo insert.
     if (reader->numChannels == 1)
@@ -245,7 +266,7 @@ Audio readInput (const Options& o)
     if (o.input != juce::File())
     {
         if (! o.input.existsAsFile())
-            fail ("cannot read " + o.input.getFullPathName());
+            fail ("cannot read " + o.input.getFullPathName() + "; check the path and that the file exists");
         return decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (o.input.createInputStream().release(), true)),
                           o.input.getFileName());
     }
@@ -281,23 +302,23 @@ Audio readInput (const Options& o)
 void writeOutput (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
 {
     if (! file.getParentDirectory().createDirectory())
-        fail ("cannot create the folder of " + file.getFullPathName());
+        fail ("cannot create the folder of " + file.getFullPathName() + "; choose another place with -o");
 
     juce::TemporaryFile temp (file);
     juce::WavAudioFormat wav;
     auto stream = temp.getFile().createOutputStream();
     if (stream == nullptr)
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
 
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
     if (writer == nullptr)
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
     stream.release();   // the writer owns it now
 
     const bool written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     writer.reset();
     if (! written || ! temp.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
 }
 
 //==============================================================================================
@@ -398,7 +419,7 @@ void writeSnapshot (FretwerkAudioProcessor& processor, const juce::File& file)
     file.getParentDirectory().createDirectory();
     juce::FileOutputStream stream (file);
     if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk() || ! png.writeImageToStream (image, stream))
-        fail ("cannot write " + file.getFullPathName());
+        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
     std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << file.getFileName() << "\n";
 }
 
@@ -475,7 +496,7 @@ int run (const juce::StringArray& args)
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         if (! options.saveState.getParentDirectory().createDirectory() || ! options.saveState.replaceWithData (state.getData(), state.getSize()))
-            fail ("cannot write " + options.saveState.getFullPathName());
+            fail ("cannot write " + options.saveState.getFullPathName() + "; check that its folder is writable, or choose another place");
     }
 
     std::cout << (options.input != juce::File() ? options.input.getFileName() : juce::String ("built-in clip"))

@@ -51,8 +51,8 @@ protected:
         display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr) << "no X display: run this test under xvfb-run";
 
-        char pattern[] = "/tmp/fretwerk-standalone-XXXXXX";
-        ASSERT_NE (mkdtemp (pattern), nullptr);
+        auto pattern = (std::filesystem::temp_directory_path() / "fretwerk-standalone-XXXXXX").string();
+        ASSERT_NE (mkdtemp (pattern.data()), nullptr);
         home = pattern;
     }
 

@@ -13,6 +13,11 @@ public:
 
     std::size_t count() const;
 
+    // Blocks allocated minus blocks freed by the calling thread since the scope opened: what
+    // the scope left on the heap, as long as nothing it allocated is freed by another thread.
+    std::ptrdiff_t blocksKept() const;
+
 private:
     std::size_t start;
+    std::ptrdiff_t liveAtStart;
 };

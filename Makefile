@@ -81,9 +81,11 @@ docs: configure
 
 # The Windows VST2 DLLs, cross-compiled and then tested under Wine:
 # dist/windows/x64/Fretwerk64.dll and dist/windows/x86/Fretwerk.dll.
-# The 32-bit build does not compile yet (the framework's accessibility code and 32-bit MinGW
-# disagree), so `make windows` builds the 64-bit DLL; `make windows-x86` tries the other.
-windows: windows-x64
+# `make windows` builds and tests both, one after the other (they share the fetched sources
+# and the Wine prefix); `make windows-x64` or `make windows-x86` builds just one.
+windows:
+	$(MAKE) windows-x64
+	$(MAKE) windows-x86
 
 windows-x64 windows-x86: windows-%:
 	./scripts/setup-windows

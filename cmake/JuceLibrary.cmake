@@ -12,6 +12,13 @@ if (WIN32)
             juce::juce_gui_basics
         PUBLIC
             juce::juce_recommended_config_flags)
+    if (CMAKE_SIZEOF_VOID_P EQUAL 4)
+        # 32-bit MinGW-w64: the GUI module needs the compiler's own COM interface IDs, as on
+        # 64 bits; the header explains why.
+        set_source_files_properties (${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp
+            TARGET_DIRECTORY fretwerk_juce
+            PROPERTIES COMPILE_OPTIONS "-include;${CMAKE_CURRENT_LIST_DIR}/mingw32/FretwerkComUuids.h")
+    endif()
 else()
     target_link_libraries (fretwerk_juce
         PRIVATE

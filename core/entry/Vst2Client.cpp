@@ -30,9 +30,13 @@ constexpr int fretwerkVst2VendorVersion = 133;
 // it only when built with Microsoft's compiler. It creates the effect the same way and hands
 // it back as a 32-bit integer. The C++ name differs because a function called main is the
 // program's own to the compiler; the assembler name carries the platform's underscore.
-extern "C" __declspec (dllexport) int fretwerkLegacyMain (Vst2::audioMasterCallback audioMaster) __asm__ ("_main");
-extern "C" __declspec (dllexport) int fretwerkLegacyMain (Vst2::audioMasterCallback audioMaster)
+// The export is requested from the linker directly: the compiler would pass the assembler
+// name on, and the linker adds the underscore once more and finds no such symbol.
+extern "C" int fretwerkLegacyMain (Vst2::audioMasterCallback audioMaster) __asm__ ("_main");
+extern "C" int fretwerkLegacyMain (Vst2::audioMasterCallback audioMaster)
 {
     return (int) reinterpret_cast<juce::pointer_sized_int> (VSTPluginMain (audioMaster));
 }
+
+__asm__ (".section .drectve\n\t.ascii \" -export:main\"\n\t.text");
 #endif

@@ -41,4 +41,26 @@ void readParameters (const juce::XmlElement& element, ParameterBank& bank, int c
             bank.values[(size_t) i] = (float) element.getDoubleAttribute (name);
     }
 }
+bool withinElementLimit (const char* utf8, size_t numBytes) noexcept
+{
+    // Every element starts with '<' and a name; '<' cannot occur unescaped anywhere else except
+    // in comments and similar sections, whose count only makes the estimate more cautious.
+    int elements = 0;
+    for (size_t i = 0; i + 1 < numBytes; ++i)
+    {
+        if (utf8[i] != '<')
+            continue;
+        const char next = utf8[i + 1];
+        if (next != '/' && next != '!' && next != '?' && ++elements > maxElements)
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
+{
+    if (! withinElementLimit (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
+    return juce::parseXML (text);
+}
 } // namespace ParameterXml

@@ -20,4 +20,13 @@ void writeParameters (juce::XmlElement& element, const ParameterBank& bank);
 
 // Reads the first count parameters; an absent attribute counts as 0.
 void readParameters (const juce::XmlElement& element, ParameterBank& bank, int count);
+
+// False for text holding more elements than any chunk or preset plausibly can. The framework's
+// XML reader descends recursively, so a crafted file with a few hundred thousand nested
+// elements would exhaust the stack and take the host down; such text is treated as unreadable.
+bool withinElementLimit (const char* utf8, size_t numBytes) noexcept;
+constexpr int maxElements = 1000;
+
+// juce::parseXML for text that passes the limit above, nullptr otherwise.
+std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text);
 } // namespace ParameterXml

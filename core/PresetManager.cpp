@@ -152,7 +152,7 @@ void PresetManager::loadPreset (int folderIndex, int fileIndex)
     if (bank == nullptr)
         return;
 
-    if (const auto xml = juce::parseXML (text))
+    if (const auto xml = ParameterXml::parseDocument (text))
     {
         const int count = xml->getIntAttribute ("NumParameters");
         if (count <= ParameterBank::numParameters)

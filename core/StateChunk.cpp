@@ -38,6 +38,10 @@ void write (const ParameterBank& bank, const juce::File& currentPreset, juce::Me
 
 void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets)
 {
+    // The whole chunk is at least the text the framework will parse from it.
+    if (data == nullptr || (sizeInBytes > 8 && ! ParameterXml::withinElementLimit (static_cast<const char*> (data) + 8, (size_t) sizeInBytes - 8)))
+        return;
+
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;

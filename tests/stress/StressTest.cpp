@@ -33,6 +33,7 @@ struct Library
 
 TEST (Stress, AudioWhileEverythingElseChanges)
 {
+    juce::ScopedJuceInitialiser_GUI gui;   // the processor's look-and-feel loads fonts and pictures
     Library library;
     FretwerkAudioProcessor p;
     p.presetManager = std::make_unique<PresetManager> (&p.parameters, library.folder);

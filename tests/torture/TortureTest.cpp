@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P (EveryGadget, GadgetTorture, ::testing::Range (0, Gadge
 // new rate between two blocks, every slot busy with HOT on and a gadget change per round.
 TEST (ProcessorTorture, BlocksBeyondThePreparedSizeAndRateChanges)
 {
+    juce::ScopedJuceInitialiser_GUI gui;   // the processor's look-and-feel loads fonts and pictures
     FretwerkAudioProcessor p;
     for (int s = 0; s < 4; ++s)
     {

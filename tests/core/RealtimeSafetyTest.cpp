@@ -173,6 +173,7 @@ TEST_F (ProcessorRealtime, BlocksTakeNoLockButTheConvolutionEngines)
     runBlocks (120);
 
     EXPECT_EQ (allocations.count(), 0u);
+    RecordProperty ("engineLocks", (int) locksWithin (locks, engines));
     if (LockCounter::isAvailable())
     {
         EXPECT_GT (locksWithin (locks, engines), 0u);   // the engines convolved
@@ -200,6 +201,8 @@ TEST_F (ProcessorRealtime, MidiDrivenChangesTakeOnlyTheFrameworksListenerLock)
     }
     p.removeListener (&listener);
 
+    RecordProperty ("listenerLocks", (int) processorLocks);
+    RecordProperty ("midiDrivenChanges", listener.changes);
     ASSERT_GT (listener.changes, 0);
     EXPECT_EQ (processorLocks, 3u * (std::size_t) listener.changes);
     EXPECT_EQ (total, engineLocks + processorLocks);

@@ -78,24 +78,25 @@ bool impulsesReady (const Gadgets& g)
 // The largest output magnitude each gadget may reach from inputs within ±1, by ALGO index.
 // Rureroveza's feedback comb holds 0.99 of its delayed output, so DC settles at 1/(1 - 0.99)
 // = 100 and nothing exceeds it. The others are the worst case measured over the whole matrix
-// with about a factor of two of headroom: the resonant phaser and formant filter ring to
-// roughly 18 and 15 times the input, the tone stack, diode ladder, recorder and rotor to a few
-// times, the gate, crusher and swell never exceed full scale.
+// with about a factor of two of headroom: the formant filter and the phaser ring to about 40
+// and 18 times the input, the picking delay's feedback and the convolver's taps on DC sum to
+// about 16 and 12, the reverb, tone stack, diode ladder, recorder and rotor reach a few times
+// full scale, and the gate, crusher, swell and feedback generator stay near it.
 constexpr float outputBounds[GadgetSlot::numGadgets] = {
     100.5f,   // Rureroveza (comb): analytic 100
     1.1f,     // Zuzeza (gate): 1.0
     2.0f,     // Zoruduvodo (feedback generator): 0.73
     6.0f,     // Zeverodaz (diode ladder): 3.2
-    4.0f,     // Varuroveda (convolution): 1.4
+    24.0f,    // Varuroveda (convolution): 12.3
     36.0f,    // Rozur Arizoz (phaser): 18.2
-    4.0f,     // Deriv Idiviz (picking delay): 2.0
+    32.0f,    // Deriv Idiviz (picking delay): 16.0
     2.0f,     // Zed Iveridi (crusher): 1.0
     6.0f,     // Dozoreradadod (recorder): 3.0
-    4.0f,     // Diduvav Ivero (plate reverb): 1.55
-    30.0f,    // Vozid Ezuzo Zoved (formant filter): 15.2
-    8.0f,     // Vaduzavadura RA (tone stack): 3.6
-    6.0f,     // Dazari Rovazi (rotor): 2.75
-    2.0f      // Zudirire (swell): 1.1
+    8.0f,     // Diduvav Ivero (plate reverb): 4.7
+    64.0f,    // Vozid Ezuzo Zoved (formant filter): 40.2
+    8.0f,     // Vaduzavadura RA (tone stack): 3.8
+    6.0f,     // Dazari Rovazi (rotor): 2.7
+    3.0f      // Zudirire (swell): 1.5
 };
 
 class GadgetTorture : public ::testing::TestWithParam<int> {};

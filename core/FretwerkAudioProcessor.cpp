@@ -144,6 +144,17 @@ bool FretwerkAudioProcessor::processSlots (float* left, float* right, int n, flo
         applyGain (left, n, in);
         applyGain (right, n, in);
 
+        // Gadgets turn their input into envelopes, delay positions and table indexes; a NaN or
+        // infinity (from the host's audio or from a gain no knob gives) never reaches them.
+        checked = true;
+        if (! (allFinite (left, n) && allFinite (right, n)))
+        {
+            std::fill (left, left + n, 0.0f);
+            std::fill (right, right + n, 0.0f);
+            finite = false;
+            continue;
+        }
+
         const bool hot = parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::hot)) > 0.5f;
         slots[(size_t) s].process (left, right, n, tempo, hot);
 
@@ -154,7 +165,6 @@ bool FretwerkAudioProcessor::processSlots (float* left, float* right, int n, flo
         // A slot whose output is not a number (an out-of-range value from a host, a runaway
         // feedback path) would keep its poisoned state for good: it starts clean instead, and
         // the slots after it get silence.
-        checked = true;
         if (! (allFinite (left, n) && allFinite (right, n)))
         {
             slots[(size_t) s].recoverFromFault();

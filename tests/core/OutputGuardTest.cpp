@@ -23,6 +23,8 @@ public:
     void updateInternals() override {}
     void process (float* left, float* right, int numSamples, float) override
     {
+        for (int i = 0; i < numSamples; ++i)
+            sawNonFinite = sawNonFinite || ! std::isfinite (left[i]) || ! std::isfinite (right[i]);
         if (poison && numSamples > 3)
             (channel == 0 ? left : right)[3] = value;
     }
@@ -31,6 +33,7 @@ public:
     int channel = 0;
     float value = notANumber;
     int resets = 0;
+    bool sawNonFinite = false;
 };
 
 struct GuardFixture : ::testing::Test
@@ -165,6 +168,30 @@ TEST_F (GuardFixture, NonFiniteHostInputNeverLeaves)
     p.meters[0].computeLevels();
     EXPECT_TRUE (std::isfinite (p.meters[0].levelDb.load()));
     EXPECT_GT (p.meters[0].levelDb.load(), -10.0f);
+}
+
+// A gadget never sees a NaN or an infinity: not from the host's audio, not from an input gain
+// no knob gives. The block leaves as silence, and the gadget keeps its state.
+TEST_F (GuardFixture, NonFiniteInputNeverReachesTheGadget)
+{
+    const int resets = spy->resets;
+    fill (0.5f);
+    buffer.setSample (0, 9, notANumber);
+    p.processBlock (buffer, midi);
+    EXPECT_TRUE (outputIsSilent());
+
+    p.setParameter (ParameterBank::indexOf (0, ParameterBank::input), infinity);
+    fill (0.5f);
+    p.processBlock (buffer, midi);
+    EXPECT_TRUE (outputIsSilent());
+
+    p.setParameter (ParameterBank::indexOf (0, ParameterBank::input), 0.0f);
+    fill (0.5f);
+    p.processBlock (buffer, midi);
+    EXPECT_FALSE (outputIsSilent());
+
+    EXPECT_FALSE (spy->sawNonFinite);
+    EXPECT_EQ (spy->resets, resets);
 }
 
 namespace

@@ -168,16 +168,22 @@ struct ProcessorRealtime : ::testing::Test
 
 TEST_F (ProcessorRealtime, BlocksTakeNoLockButTheConvolutionEngines)
 {
-    AllocationCounter allocations;
-    LockCounter locks;
-    runBlocks (120);
+    std::size_t allocationCount = 0, total = 0, engineLocks = 0;
+    {
+        AllocationCounter allocations;
+        LockCounter locks;
+        runBlocks (120);
+        allocationCount = allocations.count();
+        total = locks.count();
+        engineLocks = locksWithin (locks, engines);
+    }
 
-    EXPECT_EQ (allocations.count(), 0u);
-    RecordProperty ("engineLocks", (int) locksWithin (locks, engines));
+    EXPECT_EQ (allocationCount, 0u);
+    RecordProperty ("engineLocks", (int) engineLocks);
     if (LockCounter::isAvailable())
     {
-        EXPECT_GT (locksWithin (locks, engines), 0u);   // the engines convolved
-        EXPECT_EQ (locks.count(), locksWithin (locks, engines));
+        EXPECT_GT (engineLocks, 0u);   // the engines convolved
+        EXPECT_EQ (total, engineLocks);
     }
 }
 

@@ -21,6 +21,9 @@ public:
 
     static constexpr int maxAddresses = 32;
 
+    // The i-th distinct mutex seen (nullptr past the last), for reporting which lock it was.
+    const void* addressAt (int i) const { return i < maxAddresses ? addresses[i] : nullptr; }
+
 private:
     std::size_t start;
     LockCounter* previous;

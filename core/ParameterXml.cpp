@@ -3,6 +3,8 @@
 #include "gadgets/dsp/DspCommon.h"
 
 #include <charconv>
+#include <cstring>
+#include <limits>
 
 namespace ParameterXml
 {
@@ -57,9 +59,18 @@ bool withinElementLimit (const char* utf8, size_t numBytes) noexcept
     return true;
 }
 
+bool isValidText (const char* utf8, size_t numBytes) noexcept
+{
+    return numBytes <= (size_t) std::numeric_limits<int>::max()
+        && juce::CharPointer_UTF8::isValidString (utf8, (int) numBytes);
+}
+
 std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
 {
-    if (! withinElementLimit (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    // The raw bytes, measured without decoding them: text read from a file may not be UTF-8.
+    const char* raw = text.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
+    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes))
         return {};
     return juce::parseXML (text);
 }

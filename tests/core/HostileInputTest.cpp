@@ -54,4 +54,35 @@ TEST (HostileInput, DeeplyNestedPresetChangesNothing)
     EXPECT_EQ (presets.getCurrentPresetName(), "Deep");
 }
 
+// Text that is not UTF-8 (here a name of bytes 0xFF): the framework's strings would decode it
+// past its end. A chunk or preset holding it is unreadable: nothing changes.
+TEST (HostileInput, BrokenUtf8ChangesNothing)
+{
+    FretwerkAudioProcessor p;
+    p.setParameter (3, 0.25f);
+    juce::MemoryBlock text;
+    text.append ("<Fretwerk NumParameters=\"40\" PRM10=\"0.75\" PresetFolder=\"", 56);
+    const char broken[] = "\xff\xff\xff\xff\xff\xff\xff\xff\"/>";
+    text.append (broken, sizeof (broken) - 1);
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out (chunk, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getSize());
+        out.write (text.getData(), text.getSize());
+        out.writeByte (0);
+    }
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (p.getParameter (3), 0.25f);
+
+    TempFolder temp;
+    ParameterBank bank;
+    bank.values[3] = 0.25f;
+    temp.folder.getChildFile ("Presets/Guitar").createDirectory();
+    temp.folder.getChildFile ("Presets/Guitar/Odd.pmt").replaceWithData (text.getData(), text.getSize());
+    PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
+    presets.loadPreset (0, 0);
+    EXPECT_EQ (bank.values[3].load(), 0.25f);
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

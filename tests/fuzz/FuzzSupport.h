@@ -47,10 +47,15 @@ public:
         return block;
     }
 
+    // Bytes that are not UTF-8 give an empty name: the framework's strings assume valid UTF-8,
+    // and the file system and XML paths below only ever hand over checked text.
     juce::String text (std::size_t n)
     {
         const auto block = take (n);
-        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
+        const auto* bytes = static_cast<const char*> (block.getData());
+        if (block.getSize() == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) block.getSize()))
+            return {};
+        return juce::String::fromUTF8 (bytes, (int) block.getSize());
     }
 
 private:

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 // Raw bytes: the framework decides how long the message is.
                 const int position = in.byte();
                 const auto bytes = in.take (in.byte() % 16 + 1);
-                midi.addEvent (bytes.getData(), (int) bytes.getSize(), position);
+                if (bytes.getSize() > 0)   // input ran out: a host never hands over no bytes
+                    midi.addEvent (bytes.getData(), (int) bytes.getSize(), position);
                 break;
             }
             case 1:

@@ -18,7 +18,8 @@ LV2DIR  ?= $(PREFIX)/lib/lv2
 endif
 BINDIR  ?= $(PREFIX)/bin
 
-.PHONY: all setup configure build demo test bench bench-peers dist install docs windows windows-x64 windows-x86 clean
+.PHONY: all setup configure build demo test bench bench-peers dist install docs windows windows-x64 windows-x86 clean \
+        test-asan test-tsan torture torture-short fuzz
 
 all: build
 
@@ -51,6 +52,38 @@ bench-peers: configure
 	cmake $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_peers Fretwerk_LV2
 	./scripts/bench $(BUILD) peers
+
+# The unit suite under the address, leak and undefined-behaviour sanitizers.
+test-asan: setup
+	@if [ ! -f build/asan/build.ninja ]; then cmake --preset asan; fi
+	cmake --build build/asan -j $(JOBS) --target fretwerk_tests
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    build/asan/tests/fretwerk_tests
+
+# Audio, automation, presets, state and learn all at once, under the thread sanitizer.
+STRESS_SECONDS ?= 5
+test-tsan: setup
+	@if [ ! -f build/tsan/build.ninja ]; then cmake --preset tsan; fi
+	cmake --build build/tsan -j $(JOBS) --target fretwerk_stress
+	FRETWERK_STRESS_SECONDS=$(STRESS_SECONDS) ./scripts/run-tsan build/tsan/tests/fretwerk_stress
+
+# Every gadget at every rate, block size and control corner; torture-short is the CI pass.
+torture: configure
+	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_torture
+	FRETWERK_TORTURE=full $(BUILD)/tests/fretwerk_torture
+
+torture-short: configure
+	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_torture
+	$(BUILD)/tests/fretwerk_torture
+
+# Each libFuzzer target for FUZZ_SECONDS, from the committed seed corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := state presets process numbers
+fuzz:
+	./scripts/setup-fuzz
+	@if [ ! -f build/fuzz/build.ninja ]; then cmake --preset fuzz; fi
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	./scripts/fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 dist: build
 	./scripts/dist $(BUILD)

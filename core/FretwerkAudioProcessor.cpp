@@ -5,6 +5,8 @@
 #include "StateChunk.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -25,6 +27,21 @@ void applyGain (float* samples, int numSamples, float gain)
     }
     for (int i = 0; i < numSamples; ++i)
         samples[i] *= gain;
+}
+
+// True when every sample is a number. Reads the exponent bits rather than comparing floats,
+// which keeps the loop branch-free and vectorisable: a scan costs far less than the gadget
+// that produced the block.
+bool allFinite (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t bad = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        bad |= static_cast<std::uint32_t> ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return bad == 0;
 }
 } // namespace
 
@@ -100,14 +117,26 @@ void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // Gadgets size their work buffers for the block size given to prepareToPlay. A host that
     // sends more than that gets its block processed in pieces no longer than the prepared size.
     const int piece = preparedBlockSize > 0 ? preparedBlockSize : n;
+    bool finite = true;
     for (int start = 0; start < n; start += piece)
-        processSlots (left + start, right + start, juce::jmin (piece, n - start), tempo);
+        finite = processSlots (left + start, right + start, juce::jmin (piece, n - start), tempo) && finite;
+
+    // A block that went wrong anywhere leaves as silence: a burst of NaN or infinity would
+    // reach the speakers at full scale, and many hosts mute or crash on it.
+    if (! finite)
+    {
+        buffer.clear (0, 0, n);
+        buffer.clear (1, 0, n);
+    }
 
     meters[1].process (left, n);
 }
 
-void FretwerkAudioProcessor::processSlots (float* left, float* right, int n, float tempo)
+bool FretwerkAudioProcessor::processSlots (float* left, float* right, int n, float tempo)
 {
+    bool finite = true;
+    bool checked = false;
+
     for (int s = 0; s < numSlots; ++s)
     {
         if (parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::enabled)) <= 0.5f)
@@ -117,13 +146,41 @@ void FretwerkAudioProcessor::processSlots (float* left, float* right, int n, flo
         applyGain (left, n, in);
         applyGain (right, n, in);
 
+        // Gadgets turn their input into envelopes, delay positions and table indexes; a NaN or
+        // infinity (from the host's audio or from a gain no knob gives) never reaches them.
+        checked = true;
+        if (! (allFinite (left, n) && allFinite (right, n)))
+        {
+            std::fill (left, left + n, 0.0f);
+            std::fill (right, right + n, 0.0f);
+            finite = false;
+            continue;
+        }
+
         const bool hot = parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::hot)) > 0.5f;
         slots[(size_t) s].process (left, right, n, tempo, hot);
 
         const float out = outputGain[(size_t) s];
         applyGain (left, n, out);
         applyGain (right, n, out);
+
+        // A slot whose output is not a number (an out-of-range value from a host, a runaway
+        // feedback path) would keep its poisoned state for good: it starts clean instead, and
+        // the slots after it get silence.
+        if (! (allFinite (left, n) && allFinite (right, n)))
+        {
+            slots[(size_t) s].recoverFromFault();
+            std::fill (left, left + n, 0.0f);
+            std::fill (right, right + n, 0.0f);
+            finite = false;
+        }
     }
+
+    // With every slot off, the host's own input is all that leaves.
+    if (! checked)
+        finite = allFinite (left, n) && allFinite (right, n);
+
+    return finite;
 }
 
 void FretwerkAudioProcessor::processMidiControllers (const juce::MidiBuffer& midi)

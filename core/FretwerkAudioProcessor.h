@@ -96,7 +96,8 @@ private:
     int gadgetIndexOf (int slot) const;
     int impulseIndexOf (int slot) const;
     float readTempo();
-    void processSlots (float* left, float* right, int numSamples, float tempo);
+    // False if a slot's output was not finite (that slot is then reset and the piece silenced).
+    bool processSlots (float* left, float* right, int numSamples, float tempo);
 
     int preparedBlockSize = 0;
 

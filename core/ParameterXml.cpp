@@ -3,6 +3,8 @@
 #include "gadgets/dsp/DspCommon.h"
 
 #include <charconv>
+#include <cstring>
+#include <limits>
 
 namespace ParameterXml
 {
@@ -40,5 +42,36 @@ void readParameters (const juce::XmlElement& element, ParameterBank& bank, int c
         else
             bank.values[(size_t) i] = (float) element.getDoubleAttribute (name);
     }
+}
+bool withinElementLimit (const char* utf8, size_t numBytes) noexcept
+{
+    // Every element starts with '<' and a name; '<' cannot occur unescaped anywhere else except
+    // in comments and similar sections, whose count only makes the estimate more cautious.
+    int elements = 0;
+    for (size_t i = 0; i + 1 < numBytes; ++i)
+    {
+        if (utf8[i] != '<')
+            continue;
+        const char next = utf8[i + 1];
+        if (next != '/' && next != '!' && next != '?' && ++elements > maxElements)
+            return false;
+    }
+    return true;
+}
+
+bool isValidText (const char* utf8, size_t numBytes) noexcept
+{
+    return numBytes <= (size_t) std::numeric_limits<int>::max()
+        && juce::CharPointer_UTF8::isValidString (utf8, (int) numBytes);
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
+{
+    // The raw bytes, measured without decoding them: text read from a file may not be UTF-8.
+    const char* raw = text.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
+    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes))
+        return {};
+    return juce::parseXML (text);
 }
 } // namespace ParameterXml

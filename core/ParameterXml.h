@@ -20,4 +20,17 @@ void writeParameters (juce::XmlElement& element, const ParameterBank& bank);
 
 // Reads the first count parameters; an absent attribute counts as 0.
 void readParameters (const juce::XmlElement& element, ParameterBank& bank, int count);
+
+// False for text holding more elements than any chunk or preset plausibly can. The framework's
+// XML reader descends recursively, so a crafted file with a few hundred thousand nested
+// elements would exhaust the stack and take the host down; such text is treated as unreadable.
+bool withinElementLimit (const char* utf8, size_t numBytes) noexcept;
+constexpr int maxElements = 1000;
+
+// False unless the bytes are well-formed UTF-8. The framework's strings decode without
+// checking, and a broken sequence makes them read past the end of the text.
+bool isValidText (const char* utf8, size_t numBytes) noexcept;
+
+// juce::parseXML for valid UTF-8 text that passes the element limit, nullptr otherwise.
+std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text);
 } // namespace ParameterXml

@@ -154,13 +154,15 @@ void PresetManager::loadPreset (int folderIndex, int fileIndex)
 
     // The file is current even if it turns out not to be a preset, so the selector shows
     // what the user picked.
-    const auto text = in.readEntireStreamAsString();
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes);
     currentPreset = file;
 
-    if (bank == nullptr)
+    // Checked as bytes: turning broken UTF-8 into a string already decodes past its end.
+    if (bank == nullptr || ! ParameterXml::isValidText (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         return;
 
-    if (const auto xml = juce::parseXML (text))
+    if (const auto xml = ParameterXml::parseDocument (bytes.toString()))
     {
         const int count = xml->getIntAttribute ("NumParameters");
         if (count <= ParameterBank::numParameters)

@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace StateChunk
 {
 void write (const ParameterBank& bank, const juce::File& currentPreset, juce::MemoryBlock& dest)
@@ -38,6 +41,23 @@ void write (const ParameterBank& bank, const juce::File& currentPreset, juce::Me
 
 void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets)
 {
+    // The whole chunk is at least the text the framework will parse from it.
+    if (data == nullptr)
+        return;
+    if (sizeInBytes > 8)
+    {
+        // Exactly the bytes the framework will decode: the length field, cut to what arrived.
+        const auto* bytes = static_cast<const char*> (data);
+        juce::uint32 declared = 0;
+        std::memcpy (&declared, bytes + 4, sizeof (declared));
+        declared = juce::ByteOrder::swapIfBigEndian (declared);
+        const auto textBytes = std::min ((size_t) sizeInBytes - 8, (size_t) declared);
+        const auto end = std::find (bytes + 8, bytes + 8 + textBytes, '\0');
+        if (! ParameterXml::isValidText (bytes + 8, (size_t) (end - (bytes + 8)))
+            || ! ParameterXml::withinElementLimit (bytes + 8, (size_t) sizeInBytes - 8))
+            return;
+    }
+
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;

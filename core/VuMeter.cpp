@@ -29,7 +29,9 @@ void SimpleVuMeter::process (const float* samples, int numSamples)
         env = k * env + (1.0f - k) * a;
     }
 
-    if (std::abs (env) <= 1.0e-8f)
+    // The input meter sees the host's samples as they come; one NaN or infinity would
+    // otherwise stick in the envelope until the next prepare.
+    if (std::abs (env) <= 1.0e-8f || ! std::isfinite (env))
         env = 0.0f;
     peakEnvelope = env;
 }

@@ -1,5 +1,7 @@
 #include "GadgetN08.h"
 
+#include "dsp/CornerLimit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,7 +71,11 @@ void GadgetN08::updateInternals()
     preEmphasis = shelf (std::pow (10.0f, -0.3f), sampleRate);  // -12 dB low shelf
 
     lowPeak = peak (314.1592712402344, std::pow (10.0f, 0.0625f), sampleRate);     // +2.5 dB at 100 Hz
-    highPeak = peak (43982.296875, std::pow (10.0f, 0.1125f), sampleRate);         // +2.25 dB at 14 kHz
+    // At host rates below about 28.6 kHz, 14 kHz lies beyond the Nyquist frequency, where this
+    // design turns unstable and the gadget fills with NaN; the peak then sits just below it.
+    const float highCentre = dsp::belowNyquist (14000.0f, rate);
+    highPeak = peak (highCentre < 14000.0f ? (double) (highCentre * dsp::pi) : 43982.296875,
+                     std::pow (10.0f, 0.1125f), sampleRate);                             // +2.25 dB at 14 kHz
 
     envelope.attack = std::exp (-5235.988f / rate);     // 833.3 Hz
     envelope.release = std::exp (-209.43951f / rate);   // 33.3 Hz

@@ -95,3 +95,11 @@ void GadgetSlot::process (float* left, float* right, int numSamples, float tempo
         tubeStages[1].process (right, numSamples);
     }
 }
+
+void GadgetSlot::recoverFromFault()
+{
+    if (lastProcessed != nullptr)
+        lastProcessed->reset();
+    for (auto& stage : tubeStages)
+        stage.reset();
+}

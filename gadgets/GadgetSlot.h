@@ -24,6 +24,10 @@ public:
     int getNumGadgets() const                { return numGadgets; }
     void process (float* left, float* right, int numSamples, float tempoBpm, bool hot);
 
+    // After an output that was not finite: the gadget that produced it and both tube stages
+    // start again from rest. Audio thread; allocates nothing.
+    void recoverFromFault();
+
     std::array<std::unique_ptr<Gadgets>, numGadgets> gadgets;
     Gadgets* lastProcessed = nullptr;
     Relaxed<int> currentIndex { 0 };

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -279,6 +281,44 @@ TEST_F (PresetFixture, FailedSaveKeepsTheOldFile)
     file.loadFileAsData (after);
     EXPECT_TRUE (before == after);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);   // no temporary left behind
+}
+
+// A location where no file can be created: for a normal user a write-protected folder; for
+// root, whom permissions do not stop, the same refusal comes from a process that may open no
+// further file. Either way the save reports failure and the old preset stays as it was.
+TEST_F (PresetFixture, UnwritableLocationKeepsTheOldFile)
+{
+    const auto file = add ("Guitar/Keep.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.125\"/>");
+    juce::MemoryBlock before;
+    file.loadFileAsData (before);
+    const auto folder = file.getParentDirectory().getFullPathName();
+
+    bool saved = true;
+    if (geteuid() != 0)
+    {
+        chmod (folder.toRawUTF8(), 0555);
+        saved = presets.savePreset (file);
+        chmod (folder.toRawUTF8(), 0755);
+    }
+    else
+    {
+        const int lowestFree = dup (0);
+        ASSERT_GE (lowestFree, 0);
+        close (lowestFree);
+        rlimit old {};
+        getrlimit (RLIMIT_NOFILE, &old);
+        rlimit none = old;
+        none.rlim_cur = (rlim_t) lowestFree;
+        setrlimit (RLIMIT_NOFILE, &none);
+        saved = presets.savePreset (file);
+        setrlimit (RLIMIT_NOFILE, &old);
+    }
+
+    EXPECT_FALSE (saved);
+    juce::MemoryBlock after;
+    file.loadFileAsData (after);
+    EXPECT_TRUE (before == after);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

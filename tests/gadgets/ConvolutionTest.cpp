@@ -74,8 +74,11 @@ TEST (Convolution, PassesAudioThroughBeforeTheFirstLoad)
     EXPECT_FALSE (engine.isImpulseReady());
 }
 
+namespace
+{
 struct LengthCase { int blockSize; int length; };
 class TransformLength : public ::testing::TestWithParam<LengthCase> {};
+} // namespace
 
 TEST_P (TransformLength, IsTheSmallestPowerOfTwoHoldingBlockAndHistory)
 {

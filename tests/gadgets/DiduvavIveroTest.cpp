@@ -62,7 +62,11 @@ TEST_P (DiduvavIveroMix, DryAndWetGains)
 INSTANTIATE_TEST_SUITE_P (Effect, DiduvavIveroMix,
                           ::testing::Values (MixCase { 0.5f, 0.875f, 0.25f }, MixCase { 1.0f, 0.5f, 0.5f }));
 
-// Lengths are scaled from 29.8 kHz and stop growing at 192 kHz.
+// Lengths are scaled from 29.8 kHz and stop growing at 192 kHz. In an unnamed namespace: the
+// convolution tests have a LengthCase of their own, and two layouts under one name made the
+// test binary read past an allocation.
+namespace
+{
 struct LengthCase
 {
     double sampleRate;
@@ -70,6 +74,7 @@ struct LengthCase
 };
 
 class DiduvavIveroLengths : public ::testing::TestWithParam<LengthCase> {};
+} // namespace
 
 TEST_P (DiduvavIveroLengths, ScaledFromTheReferenceRate)
 {

@@ -208,6 +208,8 @@ juce::MemoryBlock readWholeFile (const juce::File& file)
 void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
 {
     const auto data = readWholeFile (file);
+    if (! ParameterXml::withinElementLimit (static_cast<const char*> (data.getData()), data.getSize()))
+        fail (file.getFileName() + " is not a preset file");
     juce::XmlDocument document (data.toString());
     auto xml = document.getDocumentElement();
     if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))

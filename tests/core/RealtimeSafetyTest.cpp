@@ -1,0 +1,217 @@
+#include "core/FretwerkAudioProcessor.h"
+#include "gadgets/GadgetN08.h"
+#include "gadgets/GadgetN11.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+// The memory of a gadget that owns convolution engines: the engines' lock and their worker's
+// wake-up event live inside it, and nothing else in such a gadget is a mutex.
+struct Region { const void* begin = nullptr; std::size_t size = 0; };
+
+Region convolvingRegion (const Gadgets& g)
+{
+    if (auto* n11 = dynamic_cast<const GadgetN11*> (&g))
+        return { n11, sizeof (GadgetN11) };
+    if (auto* n08 = dynamic_cast<const GadgetN08*> (&g))
+        return { n08, sizeof (GadgetN08) };
+    return {};
+}
+
+bool impulsesReady (const Gadgets& g)
+{
+    if (auto* n11 = dynamic_cast<const GadgetN11*> (&g))
+        return n11->impulsesReady();
+    if (auto* n08 = dynamic_cast<const GadgetN08*> (&g))
+        return n08->impulsesReady();
+    return true;
+}
+
+std::size_t locksWithin (const LockCounter& locks, const std::vector<Region>& regions)
+{
+    std::size_t n = 0;
+    for (const auto& r : regions)
+        n += locks.countWithin (r.begin, r.size);
+    return n;
+}
+
+class GadgetRealtime : public ::testing::TestWithParam<int> {};
+} // namespace
+
+// One gadget on its own, driven as the audio thread drives it: control and impulse changes
+// between blocks (applied on the audio thread too, as MIDI does), resets as on an ALGO switch.
+TEST_P (GadgetRealtime, ProcessesWithoutAllocatingOrForeignLocks)
+{
+    GadgetSlot slot;
+    auto& g = slot.getGadget (GetParam());
+    g.setParameters (0.3, 0.6, 0.9, 0.2, 0);
+    g.prepare (48000.0, 256);
+    g.reset();
+    ASSERT_TRUE (testwait::waitFor ([&] { return impulsesReady (g); }));
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::Random random (GetParam());
+    const auto region = convolvingRegion (g);
+
+    AllocationCounter allocations;
+    LockCounter locks;
+    for (int block = 0; block < 64; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+        if (block % 8 == 3)
+            g.setParameters (random.nextFloat(), random.nextFloat(), random.nextFloat(), random.nextFloat(), (block / 8) % 8);
+        if (block % 16 == 15)
+            g.reset();
+        g.process (buffer.getWritePointer (0), buffer.getWritePointer (1), 256 - block, 120.0f);
+    }
+
+    EXPECT_EQ (allocations.count(), 0u);
+    if (LockCounter::isAvailable())
+    {
+        EXPECT_EQ (locks.count(), locks.countWithin (region.begin, region.size))
+            << "a lock outside the gadget's convolution engines";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryGadget, GadgetRealtime, ::testing::Range (0, GadgetSlot::numGadgets));
+
+namespace
+{
+struct ListenerStub final : juce::AudioProcessorListener
+{
+    int changes = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+// The whole processor with all four slots busy, two of them convolving, HOT on everywhere.
+struct ProcessorRealtime : ::testing::Test
+{
+    FretwerkAudioProcessor p;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+    juce::MidiBuffer midi;
+    juce::Random random { 7 };
+    std::vector<Region> engines;
+
+    ProcessorRealtime()
+    {
+        const int gadgets[] = { 4, 8, 9, 0 };
+        for (int s = 0; s < 4; ++s)
+        {
+            p.setParameter (ParameterBank::indexOf (s, ParameterBank::algo), (float) gadgets[s] / 13.0f);
+            p.setParameter (ParameterBank::indexOf (s, ParameterBank::enabled), 1.0f);
+            p.setParameter (ParameterBank::indexOf (s, ParameterBank::hot), 1.0f);
+            for (int g = 0; g < GadgetSlot::numGadgets; ++g)
+                if (auto r = convolvingRegion (p.slots[(size_t) s].getGadget (g)); r.begin != nullptr)
+                    engines.push_back (r);
+        }
+        p.prepareToPlay (48000.0, 512);
+        waitForImpulses();
+
+        // Controllers 20.. drive the gadget choice, a control and the impulse of slot 1.
+        p.parameters.setControllerAssignment (ParameterBank::indexOf (0, ParameterBank::algo), 20);
+        p.parameters.setControllerAssignment (ParameterBank::indexOf (0, ParameterBank::prm2), 21);
+        p.parameters.setControllerAssignment (ParameterBank::indexOf (0, ParameterBank::impulse), 22);
+    }
+
+    void waitForImpulses()
+    {
+        ASSERT_TRUE (testwait::waitFor ([&] {
+            for (auto& slot : p.slots)
+                for (int g = 0; g < GadgetSlot::numGadgets; ++g)
+                    if (! impulsesReady (slot.getGadget (g)))
+                        return false;
+            return true;
+        }));
+    }
+
+    // Parameter changes as a host applies them on the audio thread, MIDI controllers that
+    // switch gadgets and impulses, and a learn armed now and then.
+    void runBlocks (int count)
+    {
+        for (int block = 0; block < count; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+            const int index = random.nextInt (ParameterBank::numParameters);
+            if (ParameterBank::kindOf (index) != ParameterBank::enabled)
+                p.setParameter (index, random.nextFloat());
+            if (block % 4 == 0)
+                p.setParameter (ParameterBank::indexOf ((block / 4) % 4, ParameterBank::impulse), (float) (block % 8) / 7.0f);
+
+            midi.clear();
+            if (block % 10 == 5)
+                p.midiLearnIndex = ParameterBank::indexOf (2, ParameterBank::prm1);
+            if (block % 3 == 0)
+            {
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, random.nextInt (128)), 0);
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 22, (block * 9) % 128), 10);
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, (block * 37) % 128), 20);
+            }
+
+            p.processBlock (buffer, midi);
+        }
+    }
+};
+} // namespace
+
+TEST_F (ProcessorRealtime, BlocksTakeNoLockButTheConvolutionEngines)
+{
+    std::size_t allocationCount = 0, total = 0, engineLocks = 0;
+    {
+        AllocationCounter allocations;
+        LockCounter locks;
+        runBlocks (120);
+        allocationCount = allocations.count();
+        total = locks.count();
+        engineLocks = locksWithin (locks, engines);
+    }
+
+    EXPECT_EQ (allocationCount, 0u);
+    RecordProperty ("engineLocks", (int) engineLocks);
+    if (LockCounter::isAvailable())
+    {
+        EXPECT_GT (engineLocks, 0u);   // the engines convolved
+        EXPECT_EQ (total, engineLocks);
+    }
+}
+
+// With a host listening, the framework's listener lock inside the processor is taken on the
+// audio thread for each MIDI-driven change: once each for the gesture start, the change and
+// the gesture end, per listener. Nothing else is locked.
+TEST_F (ProcessorRealtime, MidiDrivenChangesTakeOnlyTheFrameworksListenerLock)
+{
+    if (! LockCounter::isAvailable())
+        GTEST_SKIP();
+
+    ListenerStub listener;
+    p.addListener (&listener);
+    std::size_t processorLocks = 0, total = 0, engineLocks = 0;
+    {
+        LockCounter locks;
+        runBlocks (60);
+        total = locks.count();
+        engineLocks = locksWithin (locks, engines);
+        processorLocks = locks.countWithin (&p, sizeof (p));
+    }
+    p.removeListener (&listener);
+
+    RecordProperty ("listenerLocks", (int) processorLocks);
+    RecordProperty ("midiDrivenChanges", listener.changes);
+    ASSERT_GT (listener.changes, 0);
+    EXPECT_EQ (processorLocks, 3u * (std::size_t) listener.changes);
+    EXPECT_EQ (total, engineLocks + processorLocks);
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,5 +1,5 @@
 #include "gadgets/GadgetSlot.h"
-#include "support/GadgetSweep.h"
+#include "support/GadgetHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 // must stay stable when that frequency lies beyond the Nyquist frequency (the recorder's
 // 14 kHz peak once filled it with NaN at 8 and 22.05 kHz), and delay lines must hold their
 // longest delays at 384 kHz. The sweep's input goes to ten times full scale; the comb, the
-// picking delay and the formant filter ring beyond its bound at 8 kHz with that, so they are
-// held to finite output there (the torture matrix bounds them at full-scale input).
+// picking delay and the formant filter ring beyond 100 at 8 kHz with that, so they are held
+// to finite output there (the torture matrix bounds them at full-scale input).
 namespace
 {
 struct RateCase { int gadget; double rate; };
@@ -17,13 +17,13 @@ class ExtremeRates : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P (ExtremeRates, EveryControlCornerStaysFiniteAndBounded)
 {
+    using namespace gadgettest;
     GadgetSlot slot;
     auto& g = slot.getGadget (GetParam().gadget);
-    const auto fault = gadgetsweep::findFault (g, GetParam().rate);
-    if (GetParam().rate <= 22050.0 && (GetParam().gadget == 0 || GetParam().gadget == 6 || GetParam().gadget == 10))
-        EXPECT_TRUE (fault.empty() || fault.rfind ("runs away", 0) == 0) << fault;   // loud, never broken
-    else
-        EXPECT_EQ (fault, "") << g.name;
+    const bool mayRing = GetParam().rate <= 22050.0
+                         && (GetParam().gadget == 0 || GetParam().gadget == 6 || GetParam().gadget == 10);
+    expectSafeSweep (g, GetParam().rate, harshNoise(),
+                     Sweep (controlCorners (g.numControls), { 1, 64, 4096 }, mayRing ? noLimit : 100.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryGadget, ExtremeRates, ::testing::ValuesIn ([] {

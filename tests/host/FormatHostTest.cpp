@@ -1,6 +1,7 @@
 // Loads the VST3 and LV2 builds of Fretwerk with the framework's own hosting classes, as a
 // host application would, and checks parameters, audio, state and MIDI learn through them.
 
+#include "HostedPlugin.h"
 #include "core/FretwerkAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,7 +19,7 @@ juce::String hostName (int index)
     return juce::String (parameterKinds[index % 10]) + "-SLOT" + juce::String (index / 10 + 1);
 }
 
-enum class Format { vst3, lv2 };
+using Format = HostedFormat;
 
 std::string formatName (const ::testing::TestParamInfo<Format>& info)
 {
@@ -40,34 +41,7 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        std::unique_ptr<juce::AudioPluginFormat> format;
-        juce::OwnedArray<juce::PluginDescription> found;
-
-        if (GetParam() == Format::vst3)
-        {
-            format = std::make_unique<juce::VST3PluginFormat>();
-            format->findAllTypesForFile (found, FRETWERK_VST3_BUNDLE);
-        }
-        else
-        {
-            format = std::make_unique<juce::LV2PluginFormat>();
-            for (const auto& uri : format->searchPathsForPlugins (juce::FileSearchPath (FRETWERK_LV2_FOLDER), true, false))
-                if (uri.containsIgnoreCase ("fretwerk"))
-                    format->findAllTypesForFile (found, uri);
-        }
-
-        if (found.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (*found[0], 44100.0, blockSize, error);
-        formats.push_back (std::move (format));    // the format must outlive its instances
-        if (instance != nullptr)
-        {
-            instance->enableAllBuses();
-            instance->prepareToPlay (44100.0, blockSize);
-        }
-        return instance;
+        return loader.load (GetParam(), 44100.0, blockSize);
     }
 
     static juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& p, const juce::String& name)
@@ -167,7 +141,7 @@ protected:
 
     static constexpr int blockSize = 256;
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-    std::vector<std::unique_ptr<juce::AudioPluginFormat>> formats;
+    HostedPluginLoader loader;
 };
 
 TEST_P (PluginFormats, ShowsFortyNamedParameters)

@@ -358,8 +358,10 @@ struct Host
         }
     }
 
-    // Writes one patch:Set (property, float value) into the first atom input of the instance.
-    bool sendPatchSet (Instance& inst, LV2_URID property, float value)
+    // Writes one patch:Set of the property into the first atom input of the instance; the
+    // value is written by the given function into the forge.
+    template <typename WriteValue>
+    bool sendPatchSetWith (Instance& inst, LV2_URID property, WriteValue&& writeValue)
     {
         for (auto [index, isInput] : inst.atomPorts)
         {
@@ -376,7 +378,7 @@ struct Host
             lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
             lv2_atom_forge_urid (&forge, property);
             lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, value);
+            writeValue (forge);
             lv2_atom_forge_pop (&forge, &objFrame);
             lv2_atom_forge_pop (&forge, &seqFrame);
             return true;
@@ -384,30 +386,16 @@ struct Host
         return false;
     }
 
-    // Writes one patch:Set (property, file path) into the first atom input of the instance.
+    bool sendPatchSet (Instance& inst, LV2_URID property, float value)
+    {
+        return sendPatchSetWith (inst, property, [value] (LV2_Atom_Forge& f) { lv2_atom_forge_float (&f, value); });
+    }
+
     bool sendPatchSetPath (Instance& inst, LV2_URID property, const std::string& path)
     {
-        for (auto [index, isInput] : inst.atomPorts)
-        {
-            if (! isInput)
-                continue;
-            auto& buffer = inst.atomBuffers[index];
-            LV2_Atom_Forge forge;
-            lv2_atom_forge_init (&forge, &urids.mapFeature);
-            lv2_atom_forge_set_buffer (&forge, buffer.data(), buffer.size());
-            LV2_Atom_Forge_Frame seqFrame, objFrame;
-            lv2_atom_forge_sequence_head (&forge, &seqFrame, 0);
-            lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &objFrame, 0, urids.map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, property);
-            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
-            lv2_atom_forge_path (&forge, path.c_str(), (uint32_t) path.size());
-            lv2_atom_forge_pop (&forge, &objFrame);
-            lv2_atom_forge_pop (&forge, &seqFrame);
-            return true;
-        }
-        return false;
+        return sendPatchSetWith (inst, property, [&path] (LV2_Atom_Forge& f) {
+            lv2_atom_forge_path (&f, path.c_str(), (uint32_t) path.size());
+        });
     }
 
     // The URI of the patch property whose label is the given text, or "" when there is none.

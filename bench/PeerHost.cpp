@@ -84,11 +84,13 @@ std::vector<float> readWav (const std::string& path)
             channels = std::max (1u, u16 (body + 2));
             bits = u16 (body + 14);
         }
-        else if (std::memcmp (bytes.data() + pos, "data", 4) == 0 && bits == 16)
+        else if (std::memcmp (bytes.data() + pos, "data", 4) == 0 && (bits == 16 || bits == 24))
         {
-            const size_t end = std::min (bytes.size(), body + size);
-            for (size_t at = body; at + 2 * channels <= end; at += 2 * channels)
-                samples.push_back ((float) (int16_t) u16 (at) / 32768.0f);
+            // First channel only; 24-bit samples are widened into the top of 32 bits.
+            const size_t end = std::min (bytes.size(), body + size), frame = (bits / 8) * channels;
+            for (size_t at = body; at + frame <= end; at += frame)
+                samples.push_back (bits == 16 ? (float) (int16_t) u16 (at) / 32768.0f
+                                              : (float) (int32_t) (((unsigned) (uint8_t) bytes[at] << 8) | (u16 (at + 1) << 16)) / 2147483648.0f);
         }
         pos = body + size + (size & 1);
     }
@@ -391,6 +393,29 @@ struct Host
         return sendPatchSetWith (inst, property, [value] (LV2_Atom_Forge& f) { lv2_atom_forge_float (&f, value); });
     }
 
+    // Hands a path property to the plug-in the way a session restore would: through its state
+    // interface. Returns false when the plug-in has none or refuses.
+    bool restorePath (Instance& inst, LV2_URID property, const std::string& path)
+    {
+        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.lilv, LV2_STATE__interface));
+        if (state == nullptr || state->restore == nullptr)
+            return false;
+        struct Source { LV2_URID key, type; const std::string* value; } source { property, urids.map (LV2_ATOM__Path), &path };
+        auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+        {
+            const auto* src = static_cast<const Source*> (handle);
+            if (key != src->key)
+                return nullptr;
+            *size = src->value->size() + 1;
+            *type = src->type;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return src->value->c_str();
+        };
+        const LV2_Feature scheduleFeature { LV2_WORKER__schedule, &inst.schedule };
+        const LV2_Feature* features[] = { &scheduleFeature, nullptr };
+        return state->restore (lilv_instance_get_handle (inst.lilv), retrieve, &source, 0, features) == LV2_STATE_SUCCESS;
+    }
+
     bool sendPatchSetPath (Instance& inst, LV2_URID property, const std::string& path)
     {
         return sendPatchSetWith (inst, property, [&path] (LV2_Atom_Forge& f) {
@@ -440,6 +465,7 @@ struct Entry
     std::vector<Instance*> instances;
     std::vector<double> percents;   // per round
     double largestChange = 0.0;     // output against input during the warm-up
+    double inputEnergy = 0.0, outputEnergy = 0.0;   // during the warm-up
     double percent() const { return percents.empty() ? -1.0 : *std::min_element (percents.begin(), percents.end()); }
 };
 
@@ -490,7 +516,12 @@ struct Runner
                 inst.responses.clear();
                 if (compare && ! inst.audioOut.empty())
                     for (int i = 0; i < blockSize; ++i)
-                        e.largestChange = std::max (e.largestChange, (double) std::abs (inst.audioOut[0][(size_t) i] - source[(size_t) i]));
+                    {
+                        const double in = source[(size_t) i], out = inst.audioOut[0][(size_t) i];
+                        e.largestChange = std::max (e.largestChange, std::abs (out - in));
+                        e.inputEnergy += in * in;
+                        e.outputEnergy += out * out;
+                    }
             }
         }
         const double others = (processCpu() - processStart) - (threadCpu() - threadStart);
@@ -554,12 +585,14 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: fretwerk_peers BUNDLE_DIR [--markdown FILE] [--seconds S] [--rounds N]\n");
+        std::fprintf (stderr, "usage: fretwerk_peers BUNDLE_DIR [--markdown FILE] [--seconds S] [--rounds N] [--only KIND] [--verbose 1]\n");
         return 2;
     }
     std::string bundle = argv[1], markdown, wav = FRETWERK_DEMO_WAV, impulseWav = FRETWERK_IMPULSE_WAV;
     double seconds = 8.0;
     int rounds = 3;
+    bool verbose = false;
+    std::string only;   // a kind to measure alone, for quick checks
     for (int i = 2; i + 1 < argc; i += 2)
     {
         const std::string key = argv[i];
@@ -567,6 +600,8 @@ int main (int argc, char** argv)
         else if (key == "--seconds")  seconds = std::atof (argv[i + 1]);
         else if (key == "--rounds")   rounds = std::max (1, std::atoi (argv[i + 1]));
         else if (key == "--wav")      wav = argv[i + 1];
+        else if (key == "--only")     only = argv[i + 1];
+        else if (key == "--verbose")  verbose = std::string (argv[i + 1]) != "0";
     }
 
     const auto clip = readWav (wav);
@@ -645,6 +680,8 @@ int main (int argc, char** argv)
     const auto pairList = pairs();
     for (const auto& pair : pairList)
     {
+        if (! only.empty() && only != pair.kind)
+            continue;
         Entry mine;
         mine.kind = pair.kind;
         mine.label = std::string ("Fretwerk ") + pair.gadget;
@@ -719,6 +756,9 @@ int main (int argc, char** argv)
             // The file is loaded through the plug-in's worker, which this host runs at once.
             for (auto* inst : e.instances)
             {
+                // Some plug-ins take a file only through a patch message, others only through a
+                // state restore: both are offered.
+                host.restorePath (*inst, host.urids.map (e.fileProperty.c_str()), e.filePath);
                 host.sendPatchSetPath (*inst, host.urids.map (e.fileProperty.c_str()), e.filePath);
                 lilv_instance_run (inst->lilv, blockSize);
                 for (auto& r : inst->responses)
@@ -731,6 +771,11 @@ int main (int argc, char** argv)
         runner.run (e, warmBlocks, true);
         if (e.largestChange < 1.0e-6)
             e.note += "; output equals input, so this figure is not a fair measure";
+        else if (e.outputEnergy < 1.0e-9 * e.inputEnergy)
+            e.note += "; output is silent, so this figure is not a fair measure";
+        if (verbose)
+            std::fprintf (stderr, "warm-up  %-22s %-32s output/input %.1f dB\n", e.kind.c_str(), e.label.c_str(),
+                          10.0 * std::log10 ((e.outputEnergy + 1e-30) / (e.inputEnergy + 1e-30)));
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
 

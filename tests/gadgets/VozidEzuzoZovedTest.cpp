@@ -113,7 +113,9 @@ TEST (VozidEzuzoZoved, ProcessingDoesNotAllocate)
 // The gadget against a plain copy of its per-sample formulas, each function called where the
 // formulas name it (six logarithms, three powers and three tangents per sample). The gadget
 // may compute the same values another way; the difference must stay at the level of float
-// rounding, 100 dB below the signal.
+// rounding, 100 dB below the signal. (At full resonance a one-unit rounding difference in a
+// coefficient already moves the output by a few parts in a million, and the library's float
+// tangent and sine are themselves a unit off now and then, so the level seen there is 3e-6.)
 namespace
 {
 class FormantReference

@@ -1,6 +1,14 @@
 #include "GadgetN07.h"
 
+#include "dsp/DoubleKernels.h"
 #include "dsp/StateVariableFilter.h"
+
+#include <algorithm>
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define FORMANT_FILTERS_SSE2 1
+ #include <emmintrin.h>
+#endif
 
 GadgetN07::GadgetN07()
     : Gadgets ("Vozid Ezuzo Zoved", 11, 4, { "Course", "Reson", "LFO", "Env" }, { 0.0f, 0.5f, 0.0f, 0.5f })
@@ -32,6 +40,67 @@ void GadgetN07::updateInternals()
     dsp::setSweepEnvelopeTimes (envelope, rate);
 }
 
+namespace
+{
+constexpr int lanes = 4;           // three filters and an idle lane
+constexpr int chunkLength = 128;   // samples whose filter designs are worked out together
+using Lanes = float[lanes];
+
+// The six band-pass stages of every sample of a chunk, the three filters of a channel side
+// by side. The SSE2 path and the plain one do the same float operations in the same order.
+void runFilters (float* left, float* right, int m, const float (*gs)[chunkLength], const float (*hs)[chunkLength],
+                 const Lanes& kv, Lanes& aL, Lanes& bL, Lanes& aR, Lanes& bR) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    const __m128 k = _mm_loadu_ps (kv);
+    __m128 sAL = _mm_loadu_ps (aL), sBL = _mm_loadu_ps (bL), sAR = _mm_loadu_ps (aR), sBR = _mm_loadu_ps (bR);
+
+    const auto stage = [&k] (__m128 u, __m128 g, __m128 h, __m128& sA, __m128& sB)
+    {
+        const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (_mm_sub_ps (u, _mm_mul_ps (k, sA)), _mm_mul_ps (g, sA)), sB), h);
+        const __m128 bp = _mm_add_ps (_mm_mul_ps (g, hp), sA);
+        sA = _mm_add_ps (bp, _mm_mul_ps (g, hp));
+        const __m128 lp = _mm_add_ps (_mm_mul_ps (g, bp), sB);
+        sB = _mm_add_ps (lp, _mm_mul_ps (g, bp));
+        return bp;
+    };
+    // Lanes 0, 1 and 2 added in that order.
+    const auto sum3 = [] (__m128 v)
+    {
+        const __m128 first2 = _mm_add_ss (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+        return _mm_cvtss_f32 (_mm_add_ss (first2, _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 2, 2))));
+    };
+
+    for (int i = 0; i < m; ++i)
+    {
+        const __m128 g = _mm_set_ps (0.0f, gs[2][i], gs[1][i], gs[0][i]);
+        const __m128 h = _mm_set_ps (0.0f, hs[2][i], hs[1][i], hs[0][i]);
+        left[i] = sum3 (stage (_mm_set1_ps (left[i]), g, h, sAL, sBL));
+        right[i] = sum3 (stage (_mm_set1_ps (right[i]), g, h, sAR, sBR));
+    }
+
+    _mm_storeu_ps (aL, sAL);
+    _mm_storeu_ps (bL, sBL);
+    _mm_storeu_ps (aR, sAR);
+    _mm_storeu_ps (bR, sBR);
+#else
+    for (int i = 0; i < m; ++i)
+    {
+        float outL = 0.0f, outR = 0.0f;
+        for (int j = 0; j < 3; ++j)
+        {
+            const float bpL = dsp::StateVariableFilter::runStage (left[i], gs[j][i], kv[j], hs[j][i], aL[j], bL[j]).bp;
+            const float bpR = dsp::StateVariableFilter::runStage (right[i], gs[j][i], kv[j], hs[j][i], aR[j], bR[j]).bp;
+            outL = j == 0 ? bpL : outL + bpL;
+            outR = j == 0 ? bpR : outR + bpR;
+        }
+        left[i] = outL;
+        right[i] = outR;
+    }
+#endif
+}
+} // namespace
+
 void GadgetN07::process (float* left, float* right, int n, float)
 {
     if (! beginBlock())
@@ -39,41 +108,80 @@ void GadgetN07::process (float* left, float* right, int n, float)
 
     const float rate = fs();
     const float highestFormant = rate * highestFormantRatio;
+    const bool oscillatorHeard = sweep.lfoDepth != 0.0f;
 
     lfo.beginBlock (lfoRate, sampleRate);
 
-    for (int i = 0; i < n; ++i)
+    // The three filter states of a channel side by side, a fourth lane idle, so that the six
+    // stages of a sample run as two four-wide operations.
+    float aL[lanes] {}, bL[lanes] {}, aR[lanes] {}, bR[lanes] {};
+    for (size_t j = 0; j < (size_t) numFormants; ++j)
     {
-        const float inL = left[i];
-        const float inR = right[i];
+        aL[j] = leftA[j];
+        bL[j] = leftB[j];
+        aR[j] = rightA[j];
+        bR[j] = rightB[j];
+    }
+    float kv[lanes] {};
+    for (size_t j = 0; j < (size_t) numFormants; ++j)
+        kv[j] = k[j];
 
-        const float e = envelope.processRms (inL, inR);
-        const float b = sweep.position (basePosition, e, dsp::Lfo::sine (lfo.argument (i)));
+    for (int done = 0; done < n; done += chunkLength)
+    {
+        const int m = std::min (chunkLength, n - done);
+        float* const inL = left + done;
+        float* const inR = right + done;
 
-        // The formants follow the level and the oscillator sample by sample, so the filters
-        // are designed again for every sample.
-        for (size_t j = 0; j < (size_t) numFormants; ++j)
+        // The level and the oscillator angle carry over from sample to sample.
+        alignas (16) float level[chunkLength];
+        alignas (16) float angle[chunkLength];
+        for (int i = 0; i < m; ++i)
         {
-            float f = std::pow (10.0f, logSpan[j] * b + logStart[j]);
-            if (f > highestFormant)
-                f = highestFormant;
-            g[j] = std::tan (f * dsp::pi / rate);
-            h[j] = 1.0f / (g[j] * k[j] + 1.0f + g[j] * g[j]);
+            level[i] = envelope.processRms (inL[i], inR[i]);
+            angle[i] = lfo.argument (done + i);
         }
 
-        float outL = 0.0f, outR = 0.0f;
+        // Positions and filter designs depend on nothing but those, so a sample's design does
+        // not wait for the previous sample and these loops run several samples at once.
+        alignas (16) float position[chunkLength];
+        if (oscillatorHeard)
+            for (int i = 0; i < m; ++i)
+                position[i] = sweep.position (basePosition, level[i], dsp::kernels::sin (angle[i]));
+        else
+            for (int i = 0; i < m; ++i)
+                position[i] = sweep.position (basePosition, level[i], 0.0f);
+
+        alignas (16) float gs[numFormants][chunkLength];
+        alignas (16) float hs[numFormants][chunkLength];
         for (size_t j = 0; j < (size_t) numFormants; ++j)
         {
-            outL += dsp::StateVariableFilter::runStage (inL, g[j], k[j], h[j], leftA[j], leftB[j]).bp;
-            outR += dsp::StateVariableFilter::runStage (inR, g[j], k[j], h[j], rightA[j], rightB[j]).bp;
+            const float span = logSpan[j], base = logStart[j], damping = k[j];
+            for (int i = 0; i < m; ++i)
+            {
+                float f = dsp::kernels::exp10 (span * position[i] + base);
+                f = f > highestFormant ? highestFormant : f;
+                const float gj = dsp::kernels::tan (f * dsp::pi / rate);
+                gs[j][i] = gj;
+                hs[j][i] = 1.0f / (gj * damping + 1.0f + gj * gj);
+            }
         }
 
-        left[i] = outL;
-        right[i] = outR;
+        runFilters (inL, inR, m, gs, hs, kv, aL, bL, aR, bR);
+
+        if (done + m == n)
+            for (size_t j = 0; j < (size_t) numFormants; ++j)
+            {
+                g[j] = gs[j][m - 1];
+                h[j] = hs[j][m - 1];
+            }
     }
 
     for (size_t j = 0; j < (size_t) numFormants; ++j)
     {
+        leftA[j] = aL[j];
+        leftB[j] = bL[j];
+        rightA[j] = aR[j];
+        rightB[j] = bR[j];
         dsp::flushDenormal (leftA[j]);
         dsp::flushDenormal (leftB[j]);
         dsp::flushDenormal (rightA[j]);

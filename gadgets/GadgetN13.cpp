@@ -1,6 +1,9 @@
 #include "GadgetN13.h"
 
-#include "dsp/AllpassRead.h"
+#include "dsp/DoubleKernels.h"
+#include "dsp/Float4.h"
+
+#include <algorithm>
 
 GadgetN13::GadgetN13()
     : Gadgets ("Dazari Rovazi", 12, 4, { "Slow LFO", "Fast LFO", "Dry/Wet", "Slow/Fast" }, { 0.5f, 0.5f, 1.0f, 0.0f })
@@ -52,79 +55,191 @@ void GadgetN13::updateInternals()
     crossoverHigh.setCutoff (830.0f, sampleRate);
 }
 
+namespace
+{
+constexpr int chunkLength = 128;   // samples whose rotor angles are worked out together
+
+// floorf for the read positions, which stay far inside the int range: truncation toward zero,
+// one less where that rounded a negative value up.
+inline int floorToInt (float x) noexcept
+{
+    const int t = (int) x;
+    return (float) t > x ? t - 1 : t;
+}
+} // namespace
+
 void GadgetN13::process (float* left, float* right, int n, float)
 {
     if (! beginBlock())
         return;
 
+    using dsp::Float4;
+
     const double rateD = sampleRate;
     const float swing = maxDelay - minDelay;
     const float wetScale = wetGain * 0.5f;
 
-    for (int i = 0; i < n; ++i)
+    // The four taps side by side in the lanes bass 1, bass 2, treble 1, treble 2, each with its
+    // delay smoother, gain smoother and interpolator memory. The two taps of a rotor move in
+    // opposite directions, so the second of each pair sees the rotor value negated.
+    const Float4 opposite = Float4::of (1.0f, -1.0f, 1.0f, -1.0f);
+    const Float4 half = Float4::fill (0.5f), one = Float4::fill (1.0f), crossWeight = Float4::fill (0.7f);
+    const Float4 swingV = Float4::fill (swing), minDelayV = Float4::fill (minDelay);
+
+    auto& d = delaySmoothers;
+    auto& gs = gainSmoothers;   // kept in the order bass 1, treble 1, bass 2, treble 2
+    const Float4 db0 = Float4::of (d[0].b0, d[1].b0, d[2].b0, d[3].b0);
+    const Float4 db1 = Float4::of (d[0].b1, d[1].b1, d[2].b1, d[3].b1);
+    const Float4 da1 = Float4::of (d[0].a1, d[1].a1, d[2].a1, d[3].a1);
+    const Float4 gb0 = Float4::of (gs[0].b0, gs[2].b0, gs[1].b0, gs[3].b0);
+    const Float4 gb1 = Float4::of (gs[0].b1, gs[2].b1, gs[1].b1, gs[3].b1);
+    const Float4 ga1 = Float4::of (gs[0].a1, gs[2].a1, gs[1].a1, gs[3].a1);
+    Float4 delayState = Float4::of (d[0].s, d[1].s, d[2].s, d[3].s);
+    Float4 gainState = Float4::of (gs[0].s, gs[2].s, gs[1].s, gs[3].s);
+    Float4 memory = Float4::load (interpolatorMemories.data());
+
+    // Both crossover filters side by side: lane 0 the four-pole lowpass of the bass band,
+    // lane 1 the four-pole highpass of the treble band. Their first stages see different
+    // inputs; the second stage takes the first one's lowpass in lane 0 and highpass in lane 1.
+    auto& lo = crossoverLow;
+    auto& hi = crossoverHigh;
+    lo.updateCoefficients();
+    hi.updateCoefficients();
+    const Float4 cg = Float4::of (lo.g, hi.g, 0.0f, 0.0f);
+    const Float4 ck = Float4::of (lo.k, hi.k, 0.0f, 0.0f);
+    const Float4 ch = Float4::of (lo.h, hi.h, 0.0f, 0.0f);
+    Float4 firstA = Float4::of (lo.s1, hi.s1, 0.0f, 0.0f), firstB = Float4::of (lo.s2, hi.s2, 0.0f, 0.0f);
+    Float4 secondA = Float4::of (lo.s3, hi.s3, 0.0f, 0.0f), secondB = Float4::of (lo.s4, hi.s4, 0.0f, 0.0f);
+
+    struct StageOut { Float4 hp, lp; };
+    const auto stage = [&cg, &ck, &ch] (Float4 u, Float4& sA, Float4& sB)
     {
-        const float inL = left[i];
-        const float inR = right[i];
+        const Float4 hp = (((u - ck * sA) - cg * sA) - sB) * ch;
+        const Float4 bp = cg * hp + sA;
+        sA = bp + cg * hp;
+        const Float4 lp = cg * bp + sB;
+        sB = lp + cg * bp;
+        return StageOut { hp, lp };
+    };
 
-        bassSpeed = bassRateSmoother.processSample (targetRate);
-        trebleSpeed = trebleRateSmoother.processSample (trebleTargetRate);
+    for (int done = 0; done < n; done += chunkLength)
+    {
+        const int m = std::min (chunkLength, n - done);
+        float* const outL = left + done;
+        float* const outR = right + done;
 
-        const float incB = (float) ((double) (bassSpeed * dsp::twoPi) / rateD);
-        const float incT = (float) ((double) (trebleSpeed * dsp::twoPi) / rateD);
-
-        bassPhase = bassPhase + incB;
-        if (bassPhase > dsp::twoPi)
-            bassPhase -= dsp::twoPi;
-        treblePhase = treblePhase + incT;
-        if (treblePhase > dsp::twoPi)
-            treblePhase -= dsp::twoPi;
-
-        const float oB = std::sin (bassPhase);
-        const float oT = std::sin (treblePhase);
-
-        // Each rotor moves its two read points across the swing in opposite directions.
-        const float targets[4] = { (oB * 0.5f + 0.5f) * swing + minDelay + 1.0f,
-                                    (0.5f - oB * 0.5f) * swing + minDelay + 1.0f,
-                                    (oT * 0.5f + 0.5f) * swing + minDelay + 1.0f,
-                                    (0.5f - oT * 0.5f) * swing + minDelay + 1.0f };
-
-        int whole[4];
-        float frac[4];
-        for (size_t t = 0; t < 4; ++t)
+        // The rotor speeds and angles carry over from sample to sample; their sines do not,
+        // so those are taken for the whole chunk in one vectorised loop.
+        alignas (16) float bassAngle[chunkLength];
+        alignas (16) float trebleAngle[chunkLength];
+        for (int i = 0; i < m; ++i)
         {
-            const float d = delaySmoothers[t].processSample (targets[t]);
-            whole[t] = (int) std::floor (d);
-            frac[t] = d - (float) whole[t];
+            bassSpeed = bassRateSmoother.processSample (targetRate);
+            trebleSpeed = trebleRateSmoother.processSample (trebleTargetRate);
+
+            const float incB = (float) ((double) (bassSpeed * dsp::twoPi) / rateD);
+            const float incT = (float) ((double) (trebleSpeed * dsp::twoPi) / rateD);
+
+            bassPhase = bassPhase + incB;
+            if (bassPhase > dsp::twoPi)
+                bassPhase -= dsp::twoPi;
+            treblePhase = treblePhase + incT;
+            if (treblePhase > dsp::twoPi)
+                treblePhase -= dsp::twoPi;
+
+            bassAngle[i] = bassPhase;
+            trebleAngle[i] = treblePhase;
         }
 
-        const float bassIn = crossoverLow.processSample ((inL + inR) * 0.5f);
-        // The horn hears the left input only.
-        const float trebleIn = crossoverHigh.processSample (inL);
+        alignas (16) float bassRotor[chunkLength];
+        alignas (16) float trebleRotor[chunkLength];
+        for (int i = 0; i < m; ++i)
+        {
+            bassRotor[i] = dsp::kernels::sin (bassAngle[i]);
+            trebleRotor[i] = dsp::kernels::sin (trebleAngle[i]);
+        }
 
-        const float yB1 = dsp::allpassRead (bassBuffer.data(), mask, writeIndex + whole[0], frac[0], interpolatorMemories[0]);
-        const float yB2 = dsp::allpassRead (bassBuffer.data(), mask, writeIndex + whole[1], frac[1], interpolatorMemories[1]);
-        const float yT1 = dsp::allpassRead (trebleBuffer.data(), mask, writeIndex + whole[2], frac[2], interpolatorMemories[2]);
-        const float yT2 = dsp::allpassRead (trebleBuffer.data(), mask, writeIndex + whole[3], frac[3], interpolatorMemories[3]);
+        for (int i = 0; i < m; ++i)
+        {
+            const float inL = outL[i];
+            const float inR = outR[i];
 
-        bassBuffer[(size_t) writeIndex] = bassIn;
-        trebleBuffer[(size_t) writeIndex] = trebleIn;
-        writeIndex = dsp::stepBackward (writeIndex, bufferSize);
+            const Float4 rotor = Float4::of (bassRotor[i], bassRotor[i], trebleRotor[i], trebleRotor[i]) * opposite;
 
-        const float pB1 = gainSmoothers[0].processSample (1.0f + oB) * yB1;
-        const float pT1 = gainSmoothers[1].processSample (1.0f + oT) * yT1;
-        const float pB2 = gainSmoothers[2].processSample (1.0f - oB) * yB2;
-        const float pT2 = gainSmoothers[3].processSample (1.0f - oT) * yT2;
+            // Each rotor moves its two read points across the swing in opposite directions.
+            const Float4 targets = ((rotor * half + half) * swingV + minDelayV) + one;
+            const Float4 delay = db0 * targets + delayState;
+            delayState = db1 * targets - da1 * delay;
 
-        // The 0.7 cross-weighting of the two read points gives the rotor its stereo width.
-        const float wetL = (pT2 * 0.7f + pT1) + (pB2 * 0.7f + pB1);
-        const float wetR = (pT1 * 0.7f + pT2) + (pB1 * 0.7f + pB2);
+            float delays[4];
+            delay.store (delays);
+            int whole[4];
+            float weight[4];
+            for (int t = 0; t < 4; ++t)
+            {
+                whole[t] = floorToInt (delays[t]);
+                weight[t] = 1.0f - (delays[t] - (float) whole[t]);
+            }
 
-        left[i] = wetL * wetScale + inL * dryGain;
-        right[i] = wetR * wetScale + inR * dryGain;
+            // The horn hears the left input only.
+            const auto first = stage (Float4::of ((inL + inR) * 0.5f, inL, 0.0f, 0.0f), firstA, firstB);
+            const auto second = stage (Float4::firstFrom (first.lp, first.hp), secondA, secondB);
+            const float bassIn = second.lp.first();
+            const float trebleIn = second.hp.lane (1);
 
-        dsp::flushDenormal (bassBuffer[(size_t) writeIndex]);
-        dsp::flushDenormal (trebleBuffer[(size_t) writeIndex]);
+            // Allpass-interpolated reads between the cells whole and whole + 1 behind the write
+            // position, before this sample's writes.
+            const float* const bass = bassBuffer.data();
+            const float* const treble = trebleBuffer.data();
+            const int w = writeIndex;
+            const Float4 nearer = Float4::of (bass[(w + whole[0]) & mask], bass[(w + whole[1]) & mask],
+                                              treble[(w + whole[2]) & mask], treble[(w + whole[3]) & mask]);
+            const Float4 further = Float4::of (bass[(w + whole[0] + 1) & mask], bass[(w + whole[1] + 1) & mask],
+                                               treble[(w + whole[2] + 1) & mask], treble[(w + whole[3] + 1) & mask]);
+            const Float4 weights = Float4::load (weight);
+            const Float4 y = (weights * nearer + further) - weights * memory;
+            memory = y;
+
+            bassBuffer[(size_t) writeIndex] = bassIn;
+            trebleBuffer[(size_t) writeIndex] = trebleIn;
+            writeIndex = dsp::stepBackward (writeIndex, bufferSize);
+
+            const Float4 gainIn = one + rotor;
+            const Float4 gain = gb0 * gainIn + gainState;
+            gainState = gb1 * gainIn - ga1 * gain;
+            const Float4 p = gain * y;
+
+            // The 0.7 cross-weighting of the two read points gives the rotor its stereo width:
+            // lanes (bass left, bass right, treble left, treble right), then left and right.
+            const Float4 bands = p.swapPairs() * crossWeight + p;
+            const Float4 wet = bands + bands.upperHalf();
+            const Float4 out = wet * Float4::fill (wetScale) + Float4::of (inL, inR, 0.0f, 0.0f) * Float4::fill (dryGain);
+            outL[i] = out.first();
+            outR[i] = out.lane (1);
+
+            dsp::flushDenormal (bassBuffer[(size_t) writeIndex]);
+            dsp::flushDenormal (trebleBuffer[(size_t) writeIndex]);
+        }
     }
+
+    float lanes[4];
+    delayState.store (lanes);
+    for (size_t t = 0; t < 4; ++t)
+        d[t].s = lanes[t];
+    gainState.store (lanes);
+    gs[0].s = lanes[0];
+    gs[2].s = lanes[1];
+    gs[1].s = lanes[2];
+    gs[3].s = lanes[3];
+    memory.store (interpolatorMemories.data());
+    lo.s1 = firstA.lane (0);
+    hi.s1 = firstA.lane (1);
+    lo.s2 = firstB.lane (0);
+    hi.s2 = firstB.lane (1);
+    lo.s3 = secondA.lane (0);
+    hi.s3 = secondA.lane (1);
+    lo.s4 = secondB.lane (0);
+    hi.s4 = secondB.lane (1);
 
     for (auto& s : delaySmoothers)
         s.flush();

@@ -36,7 +36,9 @@ public:
         needsUpdate = true;
     }
 
-    float processSample (float x) noexcept
+    // Designs the coefficients after setCutoff; processSample does it by itself, owners that
+    // run the stages themselves call it first.
+    void updateCoefficients() noexcept
     {
         if (needsUpdate)
         {
@@ -45,6 +47,11 @@ public:
             h = 1.0f / (1.0f + k * g + g * g);
             needsUpdate = false;
         }
+    }
+
+    float processSample (float x) noexcept
+    {
+        updateCoefficients();
 
         switch (mode)
         {

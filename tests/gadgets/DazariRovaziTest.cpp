@@ -1,5 +1,6 @@
 #include "gadgets/GadgetN13.h"
 #include "support/GadgetHarness.h"
+#include "support/OracleComparison.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -233,3 +234,184 @@ TEST_P (DazariRovaziSweep, EveryControlSettingStaysFiniteWithoutAllocating)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, DazariRovaziSweep, ::testing::ValuesIn (ratesAndBlocks()));
+
+//==============================================================================
+// The gadget against a plain copy of its per-sample formulas (two sines per sample, one
+// smoother after another, the crossover stages written out). The gadget may compute the same
+// values another way; the difference must stay at the level of float rounding, 100 dB below
+// the signal.
+namespace
+{
+class RotorReference
+{
+public:
+    RotorReference (double rate, const Controls& c, juce::int64 seed)
+        : sampleRate (rate), fs ((float) rate)
+    {
+        const auto logInterpolate = [] (float lo, float hi, float x)
+        {
+            return std::pow (10.0f, (std::log10 (hi) - std::log10 (lo)) * x + std::log10 (lo));
+        };
+        targetRate = c[3] > 0.5f ? logInterpolate (5.0f, 8.3f, c[1]) : logInterpolate (0.25f, 2.0f, c[0]);
+        trebleTargetRate = targetRate + 0.1f;
+        maxDelay = (float) (dsp::roundToInt ((double) (fs * 0.0005f)) + 300);
+        if (c[2] <= 0.5f)
+        {
+            dryGain = 1.0f;
+            wetGain = c[2] * 2.0f;
+        }
+        else
+        {
+            wetGain = 1.0f;
+            dryGain = 1.0f - (c[2] - 0.5f) * 2.0f;
+        }
+        smoother = lowpass (std::tan (125.66371f / fs));
+        bassRate = lowpass (std::tan (6.2831855f / fs));
+        trebleRate = lowpass (std::tan (31.415928f / fs));
+
+        const double cutoff = std::min (830.0, rate * 0.5);
+        crossG = (float) std::tan ((double) (3.1415927f * (float) cutoff) / rate);
+        crossK = std::sqrt (2.0f);
+        crossH = 1.0f / (1.0f + crossK * crossG + crossG * crossG);
+
+        juce::Random random (seed);
+        bassPhase = random.nextFloat() * 2.0f;
+        treblePhase = random.nextFloat() * 2.0f;
+    }
+
+    void process (float* left, float* right, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float inL = left[i], inR = right[i];
+
+            const float rB = run (bassRate, targetRate, bassRateState);
+            const float rT = run (trebleRate, trebleTargetRate, trebleRateState);
+            bassPhase = bassPhase + (float) ((double) (rB * 6.2831855f) / sampleRate);
+            if (bassPhase > 6.2831855f)
+                bassPhase -= 6.2831855f;
+            treblePhase = treblePhase + (float) ((double) (rT * 6.2831855f) / sampleRate);
+            if (treblePhase > 6.2831855f)
+                treblePhase -= 6.2831855f;
+            const float oB = std::sin (bassPhase);
+            const float oT = std::sin (treblePhase);
+
+            const float w = maxDelay - 300.0f;
+            const float targets[4] { (oB * 0.5f + 0.5f) * w + 300.0f + 1.0f, (0.5f - oB * 0.5f) * w + 300.0f + 1.0f,
+                                     (oT * 0.5f + 0.5f) * w + 300.0f + 1.0f, (0.5f - oT * 0.5f) * w + 300.0f + 1.0f };
+
+            const float m = lowpass4 ((inL + inR) * 0.5f);
+            const float hi = highpass4 (inL);
+
+            float y[4];
+            for (int t = 0; t < 4; ++t)
+            {
+                const float d = run (smoother, targets[t], delayState[t]);
+                const int whole = (int) std::floor (d);
+                const float frac = d - (float) whole;
+                const auto& buffer = t < 2 ? bass : treble;
+                y[t] = (1.0f - frac) * buffer[(size_t) ((write + whole) & 4095)]
+                       + buffer[(size_t) ((write + whole + 1) & 4095)] - (1.0f - frac) * memory[t];
+                memory[t] = y[t];
+            }
+            bass[(size_t) write] = m;
+            treble[(size_t) write] = hi;
+            write = write == 0 ? 4095 : write - 1;
+
+            const float pB1 = run (smoother, 1.0f + oB, gainState[0]) * y[0];
+            const float pT1 = run (smoother, 1.0f + oT, gainState[1]) * y[2];
+            const float pB2 = run (smoother, 1.0f - oB, gainState[2]) * y[1];
+            const float pT2 = run (smoother, 1.0f - oT, gainState[3]) * y[3];
+            const float wetL = (pT2 * 0.7f + pT1) + (pB2 * 0.7f + pB1);
+            const float wetR = (pT1 * 0.7f + pT2) + (pB1 * 0.7f + pB2);
+            left[i] = wetL * (wetGain * 0.5f) + inL * dryGain;
+            right[i] = wetR * (wetGain * 0.5f) + inR * dryGain;
+
+            flush (bass[(size_t) write]);
+            flush (treble[(size_t) write]);
+        }
+
+        for (auto* states : { &delayState, &gainState, &memory, &crossLow, &crossHigh })
+            for (auto& s : *states)
+                flush (s);
+        flush (bassRateState);
+        flush (trebleRateState);
+    }
+
+private:
+    struct Lowpass { float b0, b1, a1; };
+
+    static Lowpass lowpass (float t)
+    {
+        const float g = 1.0f / (t + 1.0f);
+        return { g * t, g * t, (t - 1.0f) * g };
+    }
+
+    static float run (const Lowpass& f, float x, float& s)
+    {
+        const float y = f.b0 * x + s;
+        s = f.b1 * x - f.a1 * y;
+        return y;
+    }
+
+    struct Outputs { float hp, lp; };
+
+    Outputs stage (float u, float& a, float& b) const
+    {
+        const float hp = (u - crossK * a - crossG * a - b) * crossH;
+        const float bp = crossG * hp + a;
+        a = bp + crossG * hp;
+        const float lp = crossG * bp + b;
+        b = lp + crossG * bp;
+        return { hp, lp };
+    }
+
+    float lowpass4 (float x) { return stage (stage (x, crossLow[0], crossLow[1]).lp, crossLow[2], crossLow[3]).lp; }
+    float highpass4 (float x) { return stage (stage (x, crossHigh[0], crossHigh[1]).hp, crossHigh[2], crossHigh[3]).hp; }
+
+    static void flush (float& x)
+    {
+        if ((double) x >= -1.0e-8 && (double) x <= 1.0e-8)
+            x = 0.0f;
+    }
+
+    double sampleRate;
+    float fs, targetRate, trebleTargetRate, maxDelay, dryGain, wetGain;
+    Lowpass smoother, bassRate, trebleRate;
+    float crossG, crossK, crossH;
+    float bassPhase, treblePhase, bassRateState = 0.0f, trebleRateState = 0.0f;
+    std::array<float, 4> delayState {}, gainState {}, memory {}, crossLow {}, crossHigh {};
+    std::vector<float> bass = std::vector<float> (4096, 0.0f), treble = std::vector<float> (4096, 0.0f);
+    int write = 4095;
+};
+
+using RotorOracleCase = std::tuple<double, Controls, int>;
+class DazariRovaziReference : public ::testing::TestWithParam<RotorOracleCase> {};
+} // namespace
+
+TEST_P (DazariRovaziReference, MatchesThePlainFormulasToFloatRounding)
+{
+    const auto [rate, controls, pattern] = GetParam();
+    const auto input = pluckedNotes (rate, (int) (0.6 * rate));
+
+    auto gadget = std::make_unique<GadgetN13>();
+    gadget->seedRotorAngles (99);
+    setUp (*gadget, rate, 4096, controls);
+    RotorReference reference (rate, controls, 99);
+
+    auto out = input, expected = input;
+    forEachBlock (input.size(), blockPattern (pattern), [&] (int start, int length)
+    {
+        gadget->process (out.left.data() + start, out.right.data() + start, length, 120.0f);
+        reference.process (expected.left.data() + start, expected.right.data() + start, length);
+    });
+
+    ASSERT_GT (peak (expected), 0.05f);
+    EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesSettingsAndBlocks, DazariRovaziReference,
+    ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0),
+                        ::testing::Values (Controls { 0.5f, 0.5f, 1.0f, 0.0f }, Controls { 0.2f, 1.0f, 0.7f, 1.0f },
+                                           Controls { 1.0f, 0.0f, 0.3f, 1.0f }),
+                        ::testing::Values (0, 1, 2, 3)));

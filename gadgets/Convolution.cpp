@@ -6,6 +6,13 @@
  #include "FretwerkResources.h"
 #endif
 
+#if defined (__SSE__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 1)
+ #include <xmmintrin.h>
+ #define FRETWERK_CONVOLUTION_SSE 1
+#else
+ #define FRETWERK_CONVOLUTION_SSE 0
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -78,8 +85,6 @@ bool Convolution::loadTaps (int index, double sampleRate, std::array<float, numT
 Convolution::Convolution()
     : juce::Thread (juce::String())
 {
-    for (size_t i = 0; i < fixedTransforms.size(); ++i)
-        fixedTransforms[i] = std::make_unique<RealFft> (1024 << i);
 }
 
 Convolution::~Convolution()
@@ -89,13 +94,6 @@ Convolution::~Convolution()
     signalThreadShouldExit();
     notify();
     stopThread (1000);
-}
-
-int Convolution::transformLength (int blockSize) noexcept
-{
-    // A host that reports no block size still gets the shortest transform.
-    const int b = std::max (1, blockSize);
-    return (int) std::pow (2.0, std::ceil (std::log ((double) (b + numTaps - 1)) / std::log (2.0)));
 }
 
 const void* Convolution::getLibraryEntry (int index, int& numBytes) noexcept
@@ -147,12 +145,6 @@ bool Convolution::decodeImpulse (int index, std::array<float, numTaps>& taps)
     return true;
 }
 
-int Convolution::getTransformLength() const noexcept
-{
-    const juce::ScopedLock sl (lock);
-    return transformSize;
-}
-
 void Convolution::requestImpulse (int index, double sampleRate, int blockSize)
 {
     {
@@ -173,29 +165,29 @@ void Convolution::requestImpulse (int index, double sampleRate, int blockSize)
     notify();
 }
 
+void Convolution::clearState() noexcept
+{
+    inputFrame.clear();
+    inputSpectra.clear();
+    tailFrame.clear();
+    chunkFill = 0;
+    newestSpectrum = 0;
+}
+
 void Convolution::clearHistory() noexcept
 {
     const juce::ScopedLock sl (lock);
     if (impulseReady.load (std::memory_order_relaxed))
     {
-        history.clear();
-        inputFrame.clear();
+        clearState();
         historyClearPending = false;
     }
     else
     {
-        // The worker may be rebuilding the arrays; they are cleared before the next
-        // convolved block instead, so a reset never depends on how far a load has got.
+        // The worker may be rebuilding; the state is cleared before the next convolved
+        // block instead, so a reset never depends on how far a load has got.
         historyClearPending = true;
     }
-}
-
-const RealFft* Convolution::transformFor (int length) const noexcept
-{
-    for (auto& fft : fixedTransforms)
-        if (fft->getLength() == length)
-            return fft.get();
-    return generalTransform.get();
 }
 
 void Convolution::processMono (float* samples, int numSamples) noexcept
@@ -207,56 +199,122 @@ void Convolution::processMono (float* samples, int numSamples) noexcept
 
     if (historyClearPending)
     {
-        history.clear();
-        inputFrame.clear();
+        clearState();
         historyClearPending = false;
     }
 
-    const RealFft* fft = transformFor (transformSize);
-
-    // A frame holds the 895 samples of history and at most N - 895 new ones; a longer block
-    // than the one requested is convolved in pieces, which gives the same result.
-    const int capacity = transformSize - historyLength;
+    // Work chunk by chunk: a segment never crosses the end of the current input chunk, where
+    // the later taps' share of the next chunk is computed.
     while (numSamples > 0)
     {
-        const int n = std::min (numSamples, capacity);
-        convolvePiece (*fft, samples, n);
+        const int n = std::min (numSamples, partitionSize - chunkFill);
+        convolveSegment (samples, n);
         samples += n;
         numSamples -= n;
+        chunkFill += n;
+
+        if (chunkFill == partitionSize)
+            finishChunk();
     }
 }
 
-void Convolution::convolvePiece (const RealFft& fft, float* samples, int n) noexcept
+void Convolution::convolveSegment (float* samples, int n) noexcept
 {
-    const int size = transformSize;
-    const int half = size / 2;
-    float* frame = inputFrame.data();
+    constexpr int P = partitionSize;
+    float* const frame = inputFrame.data();
+    float* const input = frame + P + chunkFill;     // the segment's input, preceded by at least P - 1 older samples
+    const float* const tail = tailFrame.data() + P + chunkFill;
+    const float* const head = headTaps.data();
 
-    std::copy (history.data(), history.data() + historyLength, frame);
-    std::copy (samples, samples + n, frame + historyLength);
-    // Frame entries beyond 895 + n hold zeros or older samples; the circular wrap of the
-    // product only reaches outputs below 895, which are thrown away.
-    std::copy (frame + n, frame + n + historyLength, history.data());
+    std::copy (samples, samples + n, input);
 
-    fft.forward (frame, spectrumX.data());
-
-    const float* h = spectrumH.data();
-    const float* x = spectrumX.data();
-    float* y = spectrumY.data();
-    y[0] = h[0] * x[0];
-    y[half] = h[half] * x[half];
-    for (int k = 1; k < half; ++k)
+    // The direct part: each output starts from the later taps' share and adds the first P
+    // taps in order, one rounded product and sum at a time, however the outputs are grouped.
+    int i = 0;
+   #if FRETWERK_CONVOLUTION_SSE
+    // Sixteen outputs at a time stay in four registers while the taps go by, so each tap
+    // costs four multiplies and four additions per sixteen outputs and nothing is stored
+    // until the group is done; then groups of four.
+    for (; i + 16 <= n; i += 16)
     {
-        y[k] = h[k] * x[k] - h[half + k] * x[half + k];
-        y[half + k] = h[k] * x[half + k] + h[half + k] * x[k];
+        __m128 a0 = _mm_loadu_ps (tail + i), a1 = _mm_loadu_ps (tail + i + 4);
+        __m128 a2 = _mm_loadu_ps (tail + i + 8), a3 = _mm_loadu_ps (tail + i + 12);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+        {
+            const __m128 c = _mm_set1_ps (head[k]);
+            a0 = _mm_add_ps (a0, _mm_mul_ps (c, _mm_loadu_ps (x)));
+            a1 = _mm_add_ps (a1, _mm_mul_ps (c, _mm_loadu_ps (x + 4)));
+            a2 = _mm_add_ps (a2, _mm_mul_ps (c, _mm_loadu_ps (x + 8)));
+            a3 = _mm_add_ps (a3, _mm_mul_ps (c, _mm_loadu_ps (x + 12)));
+        }
+        _mm_storeu_ps (samples + i, a0);
+        _mm_storeu_ps (samples + i + 4, a1);
+        _mm_storeu_ps (samples + i + 8, a2);
+        _mm_storeu_ps (samples + i + 12, a3);
     }
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 a0 = _mm_loadu_ps (tail + i);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_set1_ps (head[k]), _mm_loadu_ps (x)));
+        _mm_storeu_ps (samples + i, a0);
+    }
+   #endif
+    for (; i < n; ++i)
+    {
+        float acc = tail[i];
+        for (int k = 0; k < P; ++k)
+            acc += head[k] * input[i - k];
+        samples[i] = acc;
+    }
+}
 
-    fft.inverse (y, outputFrame.data());
+namespace
+{
+// y += h x for two spectra in the packed layout of length 2 half. Bins 1 .. half-1 are complex;
+// bin 0 and the Nyquist bin are real and share the loop's slot 0, so they are redone after it.
+inline void multiplyAdd (const float* __restrict h, const float* __restrict x, float* __restrict y, int half) noexcept
+{
+    const float dc = y[0] + h[0] * x[0];
+    const float nyquist = y[half] + h[half] * x[half];
+    for (int k = 0; k < half; ++k)
+    {
+        const float hr = h[k], hi = h[half + k], xr = x[k], xi = x[half + k];
+        y[k] += hr * xr - hi * xi;
+        y[half + k] += hr * xi + hi * xr;
+    }
+    y[0] = dc;
+    y[half] = nyquist;
+}
+} // namespace
 
-    const float scale = (float) (1.0 / size);
-    const float* out = outputFrame.data() + historyLength;
-    for (int i = 0; i < n; ++i)
-        samples[i] = out[i] * scale;
+void Convolution::finishChunk() noexcept
+{
+    constexpr int P = partitionSize;
+    constexpr int Q = numTailPartitions;
+    float* const frame = inputFrame.data();
+
+    // The frame [previous chunk, this chunk] enters the ring of input spectra.
+    newestSpectrum = newestSpectrum + 1 == Q ? 0 : newestSpectrum + 1;
+    frameTransform.forward (frame, inputSpectra.data() + newestSpectrum * frameSize);
+
+    // Partition p (taps pP .. pP+P-1) meets the spectrum of p - 1 chunks ago; the inverse of
+    // the sum holds the later taps' share of the next chunk in its second half, already
+    // scaled because the partition spectra carry the 1/(2P) of the inverse.
+    float* const y = productSpectrum.data();
+    std::fill (y, y + frameSize, 0.0f);
+    int slot = newestSpectrum;
+    for (int p = 0; p < Q; ++p)
+    {
+        multiplyAdd (tailSpectra.data() + p * frameSize, inputSpectra.data() + slot * frameSize, y, P);
+        slot = slot == 0 ? Q - 1 : slot - 1;
+    }
+    frameTransform.inverse (y, tailFrame.data());
+
+    std::copy (frame + P, frame + frameSize, frame);
+    chunkFill = 0;
 }
 
 void Convolution::run()
@@ -291,10 +349,8 @@ void Convolution::run()
 
 Convolution::LoadResult Convolution::load (const Request& request)
 {
-    const int newSize = transformLength (request.blockSize);
-
-    if (request.index == loadedImpulse && generalTransform != nullptr
-        && builtSampleRate == request.sampleRate && newSize == transformSize)
+    // The block size no longer shapes anything: only another impulse or rate rebuilds.
+    if (built && request.index == loadedImpulse && builtSampleRate == request.sampleRate)
         return LoadResult::ready;
 
     if (threadShouldExit())
@@ -306,32 +362,13 @@ Convolution::LoadResult Convolution::load (const Request& request)
     if (threadShouldExit())
         return LoadResult::stopped;
 
-    // Rebuild: fresh, zeroed arrays cut off the tail of whatever played before.
+    // Rebuild: the cleared state cuts off the tail of whatever played before.
+    built = false;
     loadedImpulse = -1;
     builtSampleRate = request.sampleRate;
-    if (newSize != transformSize || generalTransform == nullptr)
-    {
-        generalTransform.reset();
-        transformSize = newSize;
-        generalTransform = std::make_unique<RealFft> (transformSize);
-        spectrumH = FftBuffer (transformSize);
-        inputFrame = FftBuffer (transformSize);
-        outputFrame = FftBuffer (transformSize);
-        spectrumX = FftBuffer (transformSize);
-        spectrumY = FftBuffer (transformSize);
-        history = FftBuffer (transformSize);
-    }
-    else
-    {
-        history.clear();
-        inputFrame.clear();
-    }
-
-    if (threadShouldExit())
-        return LoadResult::stopped;
+    clearState();
 
     // Energy normalisation to a Euclidean norm of 0.5, whatever the file's level.
-    FftBuffer scratch (transformSize);
     float energy = 0.0f;
     for (float t : impulseTaps)
         energy += t * t;
@@ -341,13 +378,32 @@ Convolution::LoadResult Convolution::load (const Request& request)
         for (auto& t : impulseTaps)
             t *= gain;
     }
-    std::copy (impulseTaps.begin(), impulseTaps.end(), scratch.data());
 
+    if (threadShouldExit())
+        return LoadResult::stopped;
+
+    // The first partition stays in the time domain. Each later one is transformed from a
+    // frame holding its taps followed by zeros; the 1/(2P) of the unscaled inverse is a power
+    // of two and folded into the spectra exactly.
+    constexpr int P = partitionSize;
+    std::copy (impulseTaps.begin(), impulseTaps.begin() + P, headTaps.data());
+
+    const RealFft transform (frameSize);
+    FftBuffer scratch (frameSize);
+    constexpr float scale = 1.0f / (float) frameSize;
+    for (int p = 0; p < numTailPartitions; ++p)
     {
-        const RealFft transform (transformSize);
-        transform.forward (scratch.data(), spectrumH.data());
+        scratch.clear();
+        const int first = (p + 1) * P;
+        const int count = std::min (P, numTaps - first);
+        std::copy (impulseTaps.begin() + first, impulseTaps.begin() + first + count, scratch.data());
+        float* spectrum = tailSpectra.data() + p * frameSize;
+        transform.forward (scratch.data(), spectrum);
+        for (int k = 0; k < frameSize; ++k)
+            spectrum[k] *= scale;
     }
 
+    built = true;
     loadedImpulse = request.index;
     return LoadResult::ready;
 }

@@ -271,25 +271,6 @@ void Convolution::convolveSegment (float* samples, int n) noexcept
     }
 }
 
-namespace
-{
-// y += h x for two spectra in the packed layout of length 2 half. Bins 1 .. half-1 are complex;
-// bin 0 and the Nyquist bin are real and share the loop's slot 0, so they are redone after it.
-inline void multiplyAdd (const float* __restrict h, const float* __restrict x, float* __restrict y, int half) noexcept
-{
-    const float dc = y[0] + h[0] * x[0];
-    const float nyquist = y[half] + h[half] * x[half];
-    for (int k = 0; k < half; ++k)
-    {
-        const float hr = h[k], hi = h[half + k], xr = x[k], xi = x[half + k];
-        y[k] += hr * xr - hi * xi;
-        y[half + k] += hr * xi + hi * xr;
-    }
-    y[0] = dc;
-    y[half] = nyquist;
-}
-} // namespace
-
 void Convolution::finishChunk() noexcept
 {
     constexpr int P = partitionSize;
@@ -300,17 +281,60 @@ void Convolution::finishChunk() noexcept
     newestSpectrum = newestSpectrum + 1 == Q ? 0 : newestSpectrum + 1;
     frameTransform.forward (frame, inputSpectra.data() + newestSpectrum * frameSize);
 
-    // Partition p (taps pP .. pP+P-1) meets the spectrum of p - 1 chunks ago; the inverse of
-    // the sum holds the later taps' share of the next chunk in its second half, already
-    // scaled because the partition spectra carry the 1/(2P) of the inverse.
+    // Partition p (taps (p+1)P .. (p+1)P + P-1) meets the spectrum of p chunks before the
+    // newest one.
+    const float* inputs[Q];
+    for (int p = 0, slot = newestSpectrum; p < Q; ++p, slot = slot == 0 ? Q - 1 : slot - 1)
+        inputs[p] = inputSpectra.data() + slot * frameSize;
+    const float* const h = tailSpectra.data();
     float* const y = productSpectrum.data();
-    std::fill (y, y + frameSize, 0.0f);
-    int slot = newestSpectrum;
+
+    // The sum over partitions of the complex products, bin by bin, each bin's sum kept in a
+    // register until all partitions are in. Bins 1 .. P-1 are complex (real part at k,
+    // imaginary part at P + k); bin 0 and the Nyquist bin are real and share the slots of
+    // bin 0, so they are summed apart afterwards.
+    int k = 0;
+   #if FRETWERK_CONVOLUTION_SSE
+    for (; k + 4 <= P; k += 4)
+    {
+        __m128 sumRe = _mm_setzero_ps(), sumIm = _mm_setzero_ps();
+        for (int p = 0; p < Q; ++p)
+        {
+            const float* hp = h + p * frameSize;
+            const __m128 hr = _mm_load_ps (hp + k), hi = _mm_load_ps (hp + P + k);
+            const __m128 xr = _mm_load_ps (inputs[p] + k), xi = _mm_load_ps (inputs[p] + P + k);
+            sumRe = _mm_add_ps (sumRe, _mm_sub_ps (_mm_mul_ps (hr, xr), _mm_mul_ps (hi, xi)));
+            sumIm = _mm_add_ps (sumIm, _mm_add_ps (_mm_mul_ps (hr, xi), _mm_mul_ps (hi, xr)));
+        }
+        _mm_store_ps (y + k, sumRe);
+        _mm_store_ps (y + P + k, sumIm);
+    }
+   #endif
+    for (; k < P; ++k)
+    {
+        float sumRe = 0.0f, sumIm = 0.0f;
+        for (int p = 0; p < Q; ++p)
+        {
+            const float* hp = h + p * frameSize;
+            const float hr = hp[k], hi = hp[P + k], xr = inputs[p][k], xi = inputs[p][P + k];
+            sumRe += hr * xr - hi * xi;
+            sumIm += hr * xi + hi * xr;
+        }
+        y[k] = sumRe;
+        y[P + k] = sumIm;
+    }
+
+    float dc = 0.0f, nyquist = 0.0f;
     for (int p = 0; p < Q; ++p)
     {
-        multiplyAdd (tailSpectra.data() + p * frameSize, inputSpectra.data() + slot * frameSize, y, P);
-        slot = slot == 0 ? Q - 1 : slot - 1;
+        dc += h[p * frameSize] * inputs[p][0];
+        nyquist += h[p * frameSize + P] * inputs[p][P];
     }
+    y[0] = dc;
+    y[P] = nyquist;
+
+    // Its inverse holds the later taps' share of the next chunk in the second half, already
+    // scaled because the partition spectra carry the 1/(2P) of the inverse.
     frameTransform.inverse (y, tailFrame.data());
 
     std::copy (frame + P, frame + frameSize, frame);

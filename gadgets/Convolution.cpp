@@ -13,6 +13,16 @@
  #define FRETWERK_CONVOLUTION_SSE 0
 #endif
 
+// Wider kernels with fused multiply-adds for processors that have them, chosen at run time.
+// Not on Windows, where the compilers do not keep the stack aligned for 256-bit spills.
+#if (defined (__x86_64__) || defined (__i386__)) && defined (__GNUC__) && ! defined (_WIN32)
+ #include <immintrin.h>
+ #define FRETWERK_CONVOLUTION_AVX 1
+ #define FRETWERK_AVX_TARGET __attribute__ ((target ("avx2,fma")))
+#else
+ #define FRETWERK_CONVOLUTION_AVX 0
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +51,8 @@ TapCache& tapCache()
     static TapCache cache;
     return cache;
 }
+
+bool hasWideKernels() noexcept;
 } // namespace
 
 bool Convolution::makeTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
@@ -82,8 +94,8 @@ bool Convolution::loadTaps (int index, double sampleRate, std::array<float, numT
     return true;
 }
 
-Convolution::Convolution()
-    : juce::Thread (juce::String())
+Convolution::Convolution (bool allowWideKernels)
+    : juce::Thread (juce::String()), wideKernels (allowWideKernels && hasWideKernels())
 {
 }
 
@@ -218,23 +230,61 @@ void Convolution::processMono (float* samples, int numSamples) noexcept
     }
 }
 
-void Convolution::convolveSegment (float* samples, int n) noexcept
+namespace
 {
-    constexpr int P = partitionSize;
-    float* const frame = inputFrame.data();
-    float* const input = frame + P + chunkFill;     // the segment's input, preceded by at least P - 1 older samples
-    const float* const tail = tailFrame.data() + P + chunkFill;
-    const float* const head = headTaps.data();
+constexpr int P = Convolution::partitionSize;
+constexpr int Q = Convolution::numTailPartitions;
+constexpr int frameSize = Convolution::frameSize;
 
-    std::copy (samples, samples + n, input);
-
-    // The direct part: each output starts from the later taps' share and adds the first P
-    // taps in order, one rounded product and sum at a time, however the outputs are grouped.
+// The direct part: out[i] = tail[i] + sum over k < P of head[k] input[i - k], the taps added
+// in order. Returns how many of the n outputs it wrote, from the first; each kernel leaves
+// the rest to the next narrower one.
+#if FRETWERK_CONVOLUTION_AVX
+FRETWERK_AVX_TARGET int directWide (const float* input, const float* tail, const float* head, float* out, int n) noexcept
+{
     int i = 0;
+    for (; i + 32 <= n; i += 32)
+    {
+        __m256 a0 = _mm256_loadu_ps (tail + i), a1 = _mm256_loadu_ps (tail + i + 8);
+        __m256 a2 = _mm256_loadu_ps (tail + i + 16), a3 = _mm256_loadu_ps (tail + i + 24);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+        {
+            const __m256 c = _mm256_broadcast_ss (head + k);
+            a0 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x), a0);
+            a1 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 8), a1);
+            a2 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 16), a2);
+            a3 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 24), a3);
+        }
+        _mm256_storeu_ps (out + i, a0);
+        _mm256_storeu_ps (out + i + 8, a1);
+        _mm256_storeu_ps (out + i + 16, a2);
+        _mm256_storeu_ps (out + i + 24, a3);
+    }
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 a0 = _mm256_loadu_ps (tail + i);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+            a0 = _mm256_fmadd_ps (_mm256_broadcast_ss (head + k), _mm256_loadu_ps (x), a0);
+        _mm256_storeu_ps (out + i, a0);
+    }
+    return i;
+}
+#endif
+
+void direct (const float* input, const float* tail, const float* head, float* out, int n, bool wide) noexcept
+{
+    int i = 0;
+   #if FRETWERK_CONVOLUTION_AVX
+    if (wide)
+        i = directWide (input, tail, head, out, n);
+   #else
+    juce::ignoreUnused (wide);
+   #endif
    #if FRETWERK_CONVOLUTION_SSE
-    // Sixteen outputs at a time stay in four registers while the taps go by, so each tap
-    // costs four multiplies and four additions per sixteen outputs and nothing is stored
-    // until the group is done; then groups of four.
+    // Sixteen outputs at a time stay in four registers while the taps go by, so nothing is
+    // stored until the group is done; then groups of four.
     for (; i + 16 <= n; i += 16)
     {
         __m128 a0 = _mm_loadu_ps (tail + i), a1 = _mm_loadu_ps (tail + i + 4);
@@ -248,10 +298,10 @@ void Convolution::convolveSegment (float* samples, int n) noexcept
             a2 = _mm_add_ps (a2, _mm_mul_ps (c, _mm_loadu_ps (x + 8)));
             a3 = _mm_add_ps (a3, _mm_mul_ps (c, _mm_loadu_ps (x + 12)));
         }
-        _mm_storeu_ps (samples + i, a0);
-        _mm_storeu_ps (samples + i + 4, a1);
-        _mm_storeu_ps (samples + i + 8, a2);
-        _mm_storeu_ps (samples + i + 12, a3);
+        _mm_storeu_ps (out + i, a0);
+        _mm_storeu_ps (out + i + 4, a1);
+        _mm_storeu_ps (out + i + 8, a2);
+        _mm_storeu_ps (out + i + 12, a3);
     }
     for (; i + 4 <= n; i += 4)
     {
@@ -259,7 +309,7 @@ void Convolution::convolveSegment (float* samples, int n) noexcept
         const float* x = input + i;
         for (int k = 0; k < P; ++k, --x)
             a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_set1_ps (head[k]), _mm_loadu_ps (x)));
-        _mm_storeu_ps (samples + i, a0);
+        _mm_storeu_ps (out + i, a0);
     }
    #endif
     for (; i < n; ++i)
@@ -267,33 +317,46 @@ void Convolution::convolveSegment (float* samples, int n) noexcept
         float acc = tail[i];
         for (int k = 0; k < P; ++k)
             acc += head[k] * input[i - k];
-        samples[i] = acc;
+        out[i] = acc;
     }
 }
 
-void Convolution::finishChunk() noexcept
+// The sum over partitions of the complex products of the partition spectra h and the input
+// spectra x[p], bin by bin, each bin's sum kept in a register until all partitions are in.
+// Bins 1 .. P-1 are complex (real part at k, imaginary part at P + k); bin 0 and the Nyquist
+// bin are real and share the slots of bin 0, so they are summed apart afterwards.
+#if FRETWERK_CONVOLUTION_AVX
+FRETWERK_AVX_TARGET void multiplyAccumulateWide (const float* h, const float* const* x, float* y) noexcept
 {
-    constexpr int P = partitionSize;
-    constexpr int Q = numTailPartitions;
-    float* const frame = inputFrame.data();
+    for (int k = 0; k < P; k += 8)
+    {
+        __m256 sumRe = _mm256_setzero_ps(), sumIm = _mm256_setzero_ps();
+        for (int p = 0; p < Q; ++p)
+        {
+            const float* hp = h + p * frameSize;
+            const __m256 hr = _mm256_load_ps (hp + k), hi = _mm256_load_ps (hp + P + k);
+            const __m256 xr = _mm256_load_ps (x[p] + k), xi = _mm256_load_ps (x[p] + P + k);
+            sumRe = _mm256_fnmadd_ps (hi, xi, _mm256_fmadd_ps (hr, xr, sumRe));
+            sumIm = _mm256_fmadd_ps (hi, xr, _mm256_fmadd_ps (hr, xi, sumIm));
+        }
+        _mm256_store_ps (y + k, sumRe);
+        _mm256_store_ps (y + P + k, sumIm);
+    }
+}
+#endif
 
-    // The frame [previous chunk, this chunk] enters the ring of input spectra.
-    newestSpectrum = newestSpectrum + 1 == Q ? 0 : newestSpectrum + 1;
-    frameTransform.forward (frame, inputSpectra.data() + newestSpectrum * frameSize);
-
-    // Partition p (taps (p+1)P .. (p+1)P + P-1) meets the spectrum of p chunks before the
-    // newest one.
-    const float* inputs[Q];
-    for (int p = 0, slot = newestSpectrum; p < Q; ++p, slot = slot == 0 ? Q - 1 : slot - 1)
-        inputs[p] = inputSpectra.data() + slot * frameSize;
-    const float* const h = tailSpectra.data();
-    float* const y = productSpectrum.data();
-
-    // The sum over partitions of the complex products, bin by bin, each bin's sum kept in a
-    // register until all partitions are in. Bins 1 .. P-1 are complex (real part at k,
-    // imaginary part at P + k); bin 0 and the Nyquist bin are real and share the slots of
-    // bin 0, so they are summed apart afterwards.
+void multiplyAccumulate (const float* h, const float* const* x, float* y, bool wide) noexcept
+{
     int k = 0;
+   #if FRETWERK_CONVOLUTION_AVX
+    if (wide)
+    {
+        multiplyAccumulateWide (h, x, y);
+        k = P;
+    }
+   #else
+    juce::ignoreUnused (wide);
+   #endif
    #if FRETWERK_CONVOLUTION_SSE
     for (; k + 4 <= P; k += 4)
     {
@@ -302,7 +365,7 @@ void Convolution::finishChunk() noexcept
         {
             const float* hp = h + p * frameSize;
             const __m128 hr = _mm_load_ps (hp + k), hi = _mm_load_ps (hp + P + k);
-            const __m128 xr = _mm_load_ps (inputs[p] + k), xi = _mm_load_ps (inputs[p] + P + k);
+            const __m128 xr = _mm_load_ps (x[p] + k), xi = _mm_load_ps (x[p] + P + k);
             sumRe = _mm_add_ps (sumRe, _mm_sub_ps (_mm_mul_ps (hr, xr), _mm_mul_ps (hi, xi)));
             sumIm = _mm_add_ps (sumIm, _mm_add_ps (_mm_mul_ps (hr, xi), _mm_mul_ps (hi, xr)));
         }
@@ -316,7 +379,7 @@ void Convolution::finishChunk() noexcept
         for (int p = 0; p < Q; ++p)
         {
             const float* hp = h + p * frameSize;
-            const float hr = hp[k], hi = hp[P + k], xr = inputs[p][k], xi = inputs[p][P + k];
+            const float hr = hp[k], hi = hp[P + k], xr = x[p][k], xi = x[p][P + k];
             sumRe += hr * xr - hi * xi;
             sumIm += hr * xi + hi * xr;
         }
@@ -327,15 +390,51 @@ void Convolution::finishChunk() noexcept
     float dc = 0.0f, nyquist = 0.0f;
     for (int p = 0; p < Q; ++p)
     {
-        dc += h[p * frameSize] * inputs[p][0];
-        nyquist += h[p * frameSize + P] * inputs[p][P];
+        dc += h[p * frameSize] * x[p][0];
+        nyquist += h[p * frameSize + P] * x[p][P];
     }
     y[0] = dc;
     y[P] = nyquist;
+}
+
+bool hasWideKernels() noexcept
+{
+   #if FRETWERK_CONVOLUTION_AVX
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+   #else
+    return false;
+   #endif
+}
+} // namespace
+
+void Convolution::convolveSegment (float* samples, int n) noexcept
+{
+    // The segment's input goes after the current chunk's earlier samples, preceded by at
+    // least P - 1 older ones; each output starts from the later taps' share.
+    float* const input = inputFrame.data() + P + chunkFill;
+    std::copy (samples, samples + n, input);
+    direct (input, tailFrame.data() + P + chunkFill, headTaps.data(), samples, n, wideKernels);
+}
+
+void Convolution::finishChunk() noexcept
+{
+    float* const frame = inputFrame.data();
+
+    // The frame [previous chunk, this chunk] enters the ring of input spectra.
+    newestSpectrum = newestSpectrum + 1 == Q ? 0 : newestSpectrum + 1;
+    frameTransform.forward (frame, inputSpectra.data() + newestSpectrum * frameSize);
+
+    // Partition p (taps (p+1)P .. (p+1)P + P-1) meets the spectrum of p chunks before the
+    // newest one.
+    const float* inputs[Q];
+    for (int p = 0, slot = newestSpectrum; p < Q; ++p, slot = slot == 0 ? Q - 1 : slot - 1)
+        inputs[p] = inputSpectra.data() + slot * frameSize;
+    multiplyAccumulate (tailSpectra.data(), inputs, productSpectrum.data(), wideKernels);
 
     // Its inverse holds the later taps' share of the next chunk in the second half, already
     // scaled because the partition spectra carry the 1/(2P) of the inverse.
-    frameTransform.inverse (y, tailFrame.data());
+    frameTransform.inverse (productSpectrum.data(), tailFrame.data());
 
     std::copy (frame + P, frame + frameSize, frame);
     chunkFill = 0;
@@ -409,7 +508,6 @@ Convolution::LoadResult Convolution::load (const Request& request)
     // The first partition stays in the time domain. Each later one is transformed from a
     // frame holding its taps followed by zeros; the 1/(2P) of the unscaled inverse is a power
     // of two and folded into the spectra exactly.
-    constexpr int P = partitionSize;
     std::copy (impulseTaps.begin(), impulseTaps.begin() + P, headTaps.data());
 
     const RealFft transform (frameSize);

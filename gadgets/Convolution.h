@@ -30,7 +30,9 @@ public:
     static constexpr int numImpulses = 9;
     static constexpr double libraryRate = 44100.0;
 
-    Convolution();
+    // allowWideKernels false keeps to the 128-bit kernels even where the processor has
+    // 256-bit fused multiply-adds (both give the same result up to float rounding).
+    explicit Convolution (bool allowWideKernels = true);
     ~Convolution() override;
 
     // Records the impulse, host rate and largest block size wanted and starts the load.
@@ -105,6 +107,7 @@ private:
     int newestSpectrum = 0;                                        // ring slot of the latest input spectrum
     double builtSampleRate = 0.0;
     bool built = false;
+    const bool wideKernels;                                        // the processor has 256-bit fused multiply-adds
     int loadedImpulse = -1;
     juce::uint32 handledSerial = 0;
 

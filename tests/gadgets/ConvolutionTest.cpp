@@ -79,13 +79,16 @@ TEST (Convolution, PassesAudioThroughBeforeTheFirstLoad)
 // The engine against a direct convolution of its own taps in double precision: random input
 // in random block lengths from 1 up to the requested block size. Partitioned transforms may
 // only differ from the direct sum by float rounding, far below -100 dB of the output.
-struct EquivalenceCase { int index; double rate; int requestedBlock; };
+// Both kernel widths are checked wherever the processor has the wider one.
+struct EquivalenceCase { int index; double rate; int requestedBlock; bool wideKernels; };
 class MatchesDirectConvolution : public ::testing::TestWithParam<EquivalenceCase> {};
 
 TEST_P (MatchesDirectConvolution, InAnySplitOfBlocks)
 {
     const auto c = GetParam();
-    auto engine = loaded (c.index, c.rate, c.requestedBlock);
+    auto engine = std::make_unique<Convolution> (c.wideKernels);
+    engine->requestImpulse (c.index, c.rate, c.requestedBlock);
+    ASSERT_TRUE (waitUntilReady (*engine));
     const auto& h = engine->getTaps();
 
     const int length = 3 * taps + 2 * c.requestedBlock;
@@ -116,9 +119,11 @@ TEST_P (MatchesDirectConvolution, InAnySplitOfBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, MatchesDirectConvolution,
-    ::testing::Values (EquivalenceCase { 2, 44100.0, 1 }, EquivalenceCase { 0, 44100.0, 32 },
-                       EquivalenceCase { 5, 48000.0, 129 }, EquivalenceCase { 0, 48000.0, 512 },
-                       EquivalenceCase { 7, 96000.0, 4096 }, EquivalenceCase { 1, 96000.0, 63 }));
+    ::testing::Values (EquivalenceCase { 2, 44100.0, 1, true }, EquivalenceCase { 0, 44100.0, 32, true },
+                       EquivalenceCase { 5, 48000.0, 129, true }, EquivalenceCase { 0, 48000.0, 512, true },
+                       EquivalenceCase { 7, 96000.0, 4096, true }, EquivalenceCase { 1, 96000.0, 63, true },
+                       EquivalenceCase { 0, 48000.0, 512, false }, EquivalenceCase { 7, 96000.0, 4096, false },
+                       EquivalenceCase { 3, 44100.0, 37, false }));
 
 // The requested block size is only the caller's promise; the result is the same, up to the
 // last bit of a float, whatever was requested and however the input is split, blocks longer

@@ -12,11 +12,13 @@ namespace
 // Aligned well beyond what any vector unit needs; every FFT length is a multiple of it.
 constexpr std::size_t alignment = 64;
 
+#if ! FRETWERK_FFT_BUILTIN
 std::mutex& plannerMutex()
 {
     static std::mutex m;
     return m;
 }
+#endif
 
 std::size_t alignedBytes (int length)
 {

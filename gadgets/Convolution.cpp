@@ -235,6 +235,8 @@ namespace
 constexpr int P = Convolution::partitionSize;
 constexpr int Q = Convolution::numTailPartitions;
 constexpr int frameSize = Convolution::frameSize;
+static_assert (P % 8 == 0 && P * (Q + 1) >= Convolution::numTaps && P * Q < Convolution::numTaps,
+               "the kernels run whole vectors over a partition, and the partitions cover the taps exactly");
 
 // The direct part: out[i] = tail[i] + sum over k < P of head[k] input[i - k], the taps added
 // in order. Returns how many of the n outputs it wrote, from the first; each kernel leaves

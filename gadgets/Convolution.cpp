@@ -6,6 +6,23 @@
  #include "FretwerkResources.h"
 #endif
 
+#if defined (__SSE__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 1)
+ #include <xmmintrin.h>
+ #define FRETWERK_CONVOLUTION_SSE 1
+#else
+ #define FRETWERK_CONVOLUTION_SSE 0
+#endif
+
+// Wider kernels with fused multiply-adds for processors that have them, chosen at run time.
+// Not on Windows, where the compilers do not keep the stack aligned for 256-bit spills.
+#if (defined (__x86_64__) || defined (__i386__)) && defined (__GNUC__) && ! defined (_WIN32)
+ #include <immintrin.h>
+ #define FRETWERK_CONVOLUTION_AVX 1
+ #define FRETWERK_AVX_TARGET __attribute__ ((target ("avx2,fma")))
+#else
+ #define FRETWERK_CONVOLUTION_AVX 0
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +51,8 @@ TapCache& tapCache()
     static TapCache cache;
     return cache;
 }
+
+bool hasWideKernels() noexcept;
 } // namespace
 
 bool Convolution::makeTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
@@ -75,11 +94,9 @@ bool Convolution::loadTaps (int index, double sampleRate, std::array<float, numT
     return true;
 }
 
-Convolution::Convolution()
-    : juce::Thread (juce::String())
+Convolution::Convolution (bool allowWideKernels)
+    : juce::Thread (juce::String()), wideKernels (allowWideKernels && hasWideKernels())
 {
-    for (size_t i = 0; i < fixedTransforms.size(); ++i)
-        fixedTransforms[i] = std::make_unique<RealFft> (1024 << i);
 }
 
 Convolution::~Convolution()
@@ -89,13 +106,6 @@ Convolution::~Convolution()
     signalThreadShouldExit();
     notify();
     stopThread (1000);
-}
-
-int Convolution::transformLength (int blockSize) noexcept
-{
-    // A host that reports no block size still gets the shortest transform.
-    const int b = std::max (1, blockSize);
-    return (int) std::pow (2.0, std::ceil (std::log ((double) (b + numTaps - 1)) / std::log (2.0)));
 }
 
 const void* Convolution::getLibraryEntry (int index, int& numBytes) noexcept
@@ -147,12 +157,6 @@ bool Convolution::decodeImpulse (int index, std::array<float, numTaps>& taps)
     return true;
 }
 
-int Convolution::getTransformLength() const noexcept
-{
-    const juce::ScopedLock sl (lock);
-    return transformSize;
-}
-
 void Convolution::requestImpulse (int index, double sampleRate, int blockSize)
 {
     {
@@ -173,29 +177,29 @@ void Convolution::requestImpulse (int index, double sampleRate, int blockSize)
     notify();
 }
 
+void Convolution::clearState() noexcept
+{
+    inputFrame.clear();
+    inputSpectra.clear();
+    tailFrame.clear();
+    chunkFill = 0;
+    newestSpectrum = 0;
+}
+
 void Convolution::clearHistory() noexcept
 {
     const juce::ScopedLock sl (lock);
     if (impulseReady.load (std::memory_order_relaxed))
     {
-        history.clear();
-        inputFrame.clear();
+        clearState();
         historyClearPending = false;
     }
     else
     {
-        // The worker may be rebuilding the arrays; they are cleared before the next
-        // convolved block instead, so a reset never depends on how far a load has got.
+        // The worker may be rebuilding; the state is cleared before the next convolved
+        // block instead, so a reset never depends on how far a load has got.
         historyClearPending = true;
     }
-}
-
-const RealFft* Convolution::transformFor (int length) const noexcept
-{
-    for (auto& fft : fixedTransforms)
-        if (fft->getLength() == length)
-            return fft.get();
-    return generalTransform.get();
 }
 
 void Convolution::processMono (float* samples, int numSamples) noexcept
@@ -207,56 +211,235 @@ void Convolution::processMono (float* samples, int numSamples) noexcept
 
     if (historyClearPending)
     {
-        history.clear();
-        inputFrame.clear();
+        clearState();
         historyClearPending = false;
     }
 
-    const RealFft* fft = transformFor (transformSize);
-
-    // A frame holds the 895 samples of history and at most N - 895 new ones; a longer block
-    // than the one requested is convolved in pieces, which gives the same result.
-    const int capacity = transformSize - historyLength;
+    // Work chunk by chunk: a segment never crosses the end of the current input chunk, where
+    // the later taps' share of the next chunk is computed.
     while (numSamples > 0)
     {
-        const int n = std::min (numSamples, capacity);
-        convolvePiece (*fft, samples, n);
+        const int n = std::min (numSamples, partitionSize - chunkFill);
+        convolveSegment (samples, n);
         samples += n;
         numSamples -= n;
+        chunkFill += n;
+
+        if (chunkFill == partitionSize)
+            finishChunk();
     }
 }
 
-void Convolution::convolvePiece (const RealFft& fft, float* samples, int n) noexcept
+namespace
 {
-    const int size = transformSize;
-    const int half = size / 2;
-    float* frame = inputFrame.data();
+constexpr int P = Convolution::partitionSize;
+constexpr int Q = Convolution::numTailPartitions;
+constexpr int frameSize = Convolution::frameSize;
+static_assert (P % 8 == 0 && P * (Q + 1) >= Convolution::numTaps && P * Q < Convolution::numTaps,
+               "the kernels run whole vectors over a partition, and the partitions cover the taps exactly");
 
-    std::copy (history.data(), history.data() + historyLength, frame);
-    std::copy (samples, samples + n, frame + historyLength);
-    // Frame entries beyond 895 + n hold zeros or older samples; the circular wrap of the
-    // product only reaches outputs below 895, which are thrown away.
-    std::copy (frame + n, frame + n + historyLength, history.data());
-
-    fft.forward (frame, spectrumX.data());
-
-    const float* h = spectrumH.data();
-    const float* x = spectrumX.data();
-    float* y = spectrumY.data();
-    y[0] = h[0] * x[0];
-    y[half] = h[half] * x[half];
-    for (int k = 1; k < half; ++k)
+// The direct part: out[i] = tail[i] + sum over k < P of head[k] input[i - k], the taps added
+// in order. Returns how many of the n outputs it wrote, from the first; each kernel leaves
+// the rest to the next narrower one.
+#if FRETWERK_CONVOLUTION_AVX
+FRETWERK_AVX_TARGET int directWide (const float* input, const float* tail, const float* head, float* out, int n) noexcept
+{
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
     {
-        y[k] = h[k] * x[k] - h[half + k] * x[half + k];
-        y[half + k] = h[k] * x[half + k] + h[half + k] * x[k];
+        __m256 a0 = _mm256_loadu_ps (tail + i), a1 = _mm256_loadu_ps (tail + i + 8);
+        __m256 a2 = _mm256_loadu_ps (tail + i + 16), a3 = _mm256_loadu_ps (tail + i + 24);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+        {
+            const __m256 c = _mm256_broadcast_ss (head + k);
+            a0 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x), a0);
+            a1 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 8), a1);
+            a2 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 16), a2);
+            a3 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 24), a3);
+        }
+        _mm256_storeu_ps (out + i, a0);
+        _mm256_storeu_ps (out + i + 8, a1);
+        _mm256_storeu_ps (out + i + 16, a2);
+        _mm256_storeu_ps (out + i + 24, a3);
+    }
+    for (; i + 8 <= n; i += 8)
+    {
+        __m256 a0 = _mm256_loadu_ps (tail + i);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+            a0 = _mm256_fmadd_ps (_mm256_broadcast_ss (head + k), _mm256_loadu_ps (x), a0);
+        _mm256_storeu_ps (out + i, a0);
+    }
+    return i;
+}
+#endif
+
+void direct (const float* input, const float* tail, const float* head, float* out, int n, bool wide) noexcept
+{
+    int i = 0;
+   #if FRETWERK_CONVOLUTION_AVX
+    if (wide)
+        i = directWide (input, tail, head, out, n);
+   #else
+    juce::ignoreUnused (wide);
+   #endif
+   #if FRETWERK_CONVOLUTION_SSE
+    // Sixteen outputs at a time stay in four registers while the taps go by, so nothing is
+    // stored until the group is done; then groups of four.
+    for (; i + 16 <= n; i += 16)
+    {
+        __m128 a0 = _mm_loadu_ps (tail + i), a1 = _mm_loadu_ps (tail + i + 4);
+        __m128 a2 = _mm_loadu_ps (tail + i + 8), a3 = _mm_loadu_ps (tail + i + 12);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+        {
+            const __m128 c = _mm_set1_ps (head[k]);
+            a0 = _mm_add_ps (a0, _mm_mul_ps (c, _mm_loadu_ps (x)));
+            a1 = _mm_add_ps (a1, _mm_mul_ps (c, _mm_loadu_ps (x + 4)));
+            a2 = _mm_add_ps (a2, _mm_mul_ps (c, _mm_loadu_ps (x + 8)));
+            a3 = _mm_add_ps (a3, _mm_mul_ps (c, _mm_loadu_ps (x + 12)));
+        }
+        _mm_storeu_ps (out + i, a0);
+        _mm_storeu_ps (out + i + 4, a1);
+        _mm_storeu_ps (out + i + 8, a2);
+        _mm_storeu_ps (out + i + 12, a3);
+    }
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 a0 = _mm_loadu_ps (tail + i);
+        const float* x = input + i;
+        for (int k = 0; k < P; ++k, --x)
+            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_set1_ps (head[k]), _mm_loadu_ps (x)));
+        _mm_storeu_ps (out + i, a0);
+    }
+   #endif
+    for (; i < n; ++i)
+    {
+        float acc = tail[i];
+        for (int k = 0; k < P; ++k)
+            acc += head[k] * input[i - k];
+        out[i] = acc;
+    }
+}
+
+// The sum over partitions of the complex products of the partition spectra h and the input
+// spectra x[p], bin by bin, each bin's sum kept in a register until all partitions are in.
+// Bins 1 .. P-1 are complex (real part at k, imaginary part at P + k); bin 0 and the Nyquist
+// bin are real and share the slots of bin 0, so they are summed apart afterwards.
+#if FRETWERK_CONVOLUTION_AVX
+FRETWERK_AVX_TARGET void multiplyAccumulateWide (const float* h, const float* const* x, float* y) noexcept
+{
+    for (int k = 0; k < P; k += 8)
+    {
+        __m256 sumRe = _mm256_setzero_ps(), sumIm = _mm256_setzero_ps();
+        for (int p = 0; p < Q; ++p)
+        {
+            const float* hp = h + p * frameSize;
+            const __m256 hr = _mm256_load_ps (hp + k), hi = _mm256_load_ps (hp + P + k);
+            const __m256 xr = _mm256_load_ps (x[p] + k), xi = _mm256_load_ps (x[p] + P + k);
+            sumRe = _mm256_fnmadd_ps (hi, xi, _mm256_fmadd_ps (hr, xr, sumRe));
+            sumIm = _mm256_fmadd_ps (hi, xr, _mm256_fmadd_ps (hr, xi, sumIm));
+        }
+        _mm256_store_ps (y + k, sumRe);
+        _mm256_store_ps (y + P + k, sumIm);
+    }
+}
+#endif
+
+void multiplyAccumulate (const float* h, const float* const* x, float* y, bool wide) noexcept
+{
+    int k = 0;
+   #if FRETWERK_CONVOLUTION_AVX
+    if (wide)
+    {
+        multiplyAccumulateWide (h, x, y);
+        k = P;
+    }
+   #else
+    juce::ignoreUnused (wide);
+   #endif
+   #if FRETWERK_CONVOLUTION_SSE
+    for (; k + 4 <= P; k += 4)
+    {
+        __m128 sumRe = _mm_setzero_ps(), sumIm = _mm_setzero_ps();
+        for (int p = 0; p < Q; ++p)
+        {
+            const float* hp = h + p * frameSize;
+            const __m128 hr = _mm_load_ps (hp + k), hi = _mm_load_ps (hp + P + k);
+            const __m128 xr = _mm_load_ps (x[p] + k), xi = _mm_load_ps (x[p] + P + k);
+            sumRe = _mm_add_ps (sumRe, _mm_sub_ps (_mm_mul_ps (hr, xr), _mm_mul_ps (hi, xi)));
+            sumIm = _mm_add_ps (sumIm, _mm_add_ps (_mm_mul_ps (hr, xi), _mm_mul_ps (hi, xr)));
+        }
+        _mm_store_ps (y + k, sumRe);
+        _mm_store_ps (y + P + k, sumIm);
+    }
+   #endif
+    for (; k < P; ++k)
+    {
+        float sumRe = 0.0f, sumIm = 0.0f;
+        for (int p = 0; p < Q; ++p)
+        {
+            const float* hp = h + p * frameSize;
+            const float hr = hp[k], hi = hp[P + k], xr = x[p][k], xi = x[p][P + k];
+            sumRe += hr * xr - hi * xi;
+            sumIm += hr * xi + hi * xr;
+        }
+        y[k] = sumRe;
+        y[P + k] = sumIm;
     }
 
-    fft.inverse (y, outputFrame.data());
+    float dc = 0.0f, nyquist = 0.0f;
+    for (int p = 0; p < Q; ++p)
+    {
+        dc += h[p * frameSize] * x[p][0];
+        nyquist += h[p * frameSize + P] * x[p][P];
+    }
+    y[0] = dc;
+    y[P] = nyquist;
+}
 
-    const float scale = (float) (1.0 / size);
-    const float* out = outputFrame.data() + historyLength;
-    for (int i = 0; i < n; ++i)
-        samples[i] = out[i] * scale;
+bool hasWideKernels() noexcept
+{
+   #if FRETWERK_CONVOLUTION_AVX
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+   #else
+    return false;
+   #endif
+}
+} // namespace
+
+void Convolution::convolveSegment (float* samples, int n) noexcept
+{
+    // The segment's input goes after the current chunk's earlier samples, preceded by at
+    // least P - 1 older ones; each output starts from the later taps' share.
+    float* const input = inputFrame.data() + P + chunkFill;
+    std::copy (samples, samples + n, input);
+    direct (input, tailFrame.data() + P + chunkFill, headTaps.data(), samples, n, wideKernels);
+}
+
+void Convolution::finishChunk() noexcept
+{
+    float* const frame = inputFrame.data();
+
+    // The frame [previous chunk, this chunk] enters the ring of input spectra.
+    newestSpectrum = newestSpectrum + 1 == Q ? 0 : newestSpectrum + 1;
+    frameTransform.forward (frame, inputSpectra.data() + newestSpectrum * frameSize);
+
+    // Partition p (taps (p+1)P .. (p+1)P + P-1) meets the spectrum of p chunks before the
+    // newest one.
+    const float* inputs[Q];
+    for (int p = 0, slot = newestSpectrum; p < Q; ++p, slot = slot == 0 ? Q - 1 : slot - 1)
+        inputs[p] = inputSpectra.data() + slot * frameSize;
+    multiplyAccumulate (tailSpectra.data(), inputs, productSpectrum.data(), wideKernels);
+
+    // Its inverse holds the later taps' share of the next chunk in the second half, already
+    // scaled because the partition spectra carry the 1/(2P) of the inverse.
+    frameTransform.inverse (productSpectrum.data(), tailFrame.data());
+
+    std::copy (frame + P, frame + frameSize, frame);
+    chunkFill = 0;
 }
 
 void Convolution::run()
@@ -291,10 +474,8 @@ void Convolution::run()
 
 Convolution::LoadResult Convolution::load (const Request& request)
 {
-    const int newSize = transformLength (request.blockSize);
-
-    if (request.index == loadedImpulse && generalTransform != nullptr
-        && builtSampleRate == request.sampleRate && newSize == transformSize)
+    // The block size no longer shapes anything: only another impulse or rate rebuilds.
+    if (built && request.index == loadedImpulse && builtSampleRate == request.sampleRate)
         return LoadResult::ready;
 
     if (threadShouldExit())
@@ -306,32 +487,13 @@ Convolution::LoadResult Convolution::load (const Request& request)
     if (threadShouldExit())
         return LoadResult::stopped;
 
-    // Rebuild: fresh, zeroed arrays cut off the tail of whatever played before.
+    // Rebuild: the cleared state cuts off the tail of whatever played before.
+    built = false;
     loadedImpulse = -1;
     builtSampleRate = request.sampleRate;
-    if (newSize != transformSize || generalTransform == nullptr)
-    {
-        generalTransform.reset();
-        transformSize = newSize;
-        generalTransform = std::make_unique<RealFft> (transformSize);
-        spectrumH = FftBuffer (transformSize);
-        inputFrame = FftBuffer (transformSize);
-        outputFrame = FftBuffer (transformSize);
-        spectrumX = FftBuffer (transformSize);
-        spectrumY = FftBuffer (transformSize);
-        history = FftBuffer (transformSize);
-    }
-    else
-    {
-        history.clear();
-        inputFrame.clear();
-    }
-
-    if (threadShouldExit())
-        return LoadResult::stopped;
+    clearState();
 
     // Energy normalisation to a Euclidean norm of 0.5, whatever the file's level.
-    FftBuffer scratch (transformSize);
     float energy = 0.0f;
     for (float t : impulseTaps)
         energy += t * t;
@@ -341,13 +503,31 @@ Convolution::LoadResult Convolution::load (const Request& request)
         for (auto& t : impulseTaps)
             t *= gain;
     }
-    std::copy (impulseTaps.begin(), impulseTaps.end(), scratch.data());
 
+    if (threadShouldExit())
+        return LoadResult::stopped;
+
+    // The first partition stays in the time domain. Each later one is transformed from a
+    // frame holding its taps followed by zeros; the 1/(2P) of the unscaled inverse is a power
+    // of two and folded into the spectra exactly.
+    std::copy (impulseTaps.begin(), impulseTaps.begin() + P, headTaps.data());
+
+    const RealFft transform (frameSize);
+    FftBuffer scratch (frameSize);
+    constexpr float scale = 1.0f / (float) frameSize;
+    for (int p = 0; p < numTailPartitions; ++p)
     {
-        const RealFft transform (transformSize);
-        transform.forward (scratch.data(), spectrumH.data());
+        scratch.clear();
+        const int first = (p + 1) * P;
+        const int count = std::min (P, numTaps - first);
+        std::copy (impulseTaps.begin() + first, impulseTaps.begin() + first + count, scratch.data());
+        float* spectrum = tailSpectra.data() + p * frameSize;
+        transform.forward (scratch.data(), spectrum);
+        for (int k = 0; k < frameSize; ++k)
+            spectrum[k] *= scale;
     }
 
+    built = true;
     loadedImpulse = request.index;
     return LoadResult::ready;
 }

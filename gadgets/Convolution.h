@@ -9,8 +9,12 @@
 #include <atomic>
 #include <memory>
 
-// Convolves one channel with 896 taps of an impulse from the built-in library: one forward
-// and one inverse FFT per block (overlap-save with a single partition), no added latency.
+// Convolves one channel with 896 taps of an impulse from the built-in library, without added
+// latency and at the same cost per sample whatever the block size. The first partitionSize
+// taps run as a direct filter on each sample; the remaining taps are cut into partitions of
+// the same length that run in the frequency domain: every time partitionSize input samples
+// are complete, one forward and one inverse transform of twice that length give the
+// contribution of all later taps to the next partitionSize outputs, before they are due.
 //
 // Preparing an impulse (decoding, rate conversion, normalisation, transform) happens on the
 // engine's own worker thread. A request only records what is wanted and wakes the worker;
@@ -20,11 +24,15 @@ class Convolution final : private juce::Thread
 {
 public:
     static constexpr int numTaps = 896;
-    static constexpr int historyLength = numTaps - 1;
+    static constexpr int partitionSize = 64;
+    static constexpr int frameSize = 2 * partitionSize;   // transform length of the partitions
+    static constexpr int numTailPartitions = (numTaps - 1) / partitionSize;
     static constexpr int numImpulses = 9;
     static constexpr double libraryRate = 44100.0;
 
-    Convolution();
+    // allowWideKernels false keeps to the 128-bit kernels even where the processor has
+    // 256-bit fused multiply-adds (both give the same result up to float rounding).
+    explicit Convolution (bool allowWideKernels = true);
     ~Convolution() override;
 
     // Records the impulse, host rate and largest block size wanted and starts the load.
@@ -33,17 +41,18 @@ public:
     void requestImpulse (int index, double sampleRate, int blockSize);
 
     // Convolves numSamples samples in place, or leaves them untouched while no impulse is
-    // ready. Blocks longer than the requested block size are convolved in pieces.
+    // ready. Any number of samples per call gives the same result; the input continues
+    // from one call to the next.
     void processMono (float* samples, int numSamples) noexcept;
 
     // Forgets the input history, so the next block starts from silence.
     void clearHistory() noexcept;
 
     bool isImpulseReady() const noexcept { return impulseReady.load (std::memory_order_acquire); }
-    int getTransformLength() const noexcept;
 
-    // Smallest power of two not below blockSize + 895.
-    static int transformLength (int blockSize) noexcept;
+    // The 896 normalised taps the engine convolves with once ready (for checks off the
+    // audio thread; the worker writes them while the engine is not ready).
+    const std::array<float, numTaps>& getTaps() const noexcept { return impulseTaps; }
 
     // The embedded WAV bytes of a library entry (an index outside the library selects
     // entry 0), or nullptr when the plug-in was built without its impulses.
@@ -74,11 +83,9 @@ private:
 
     void run() override;
     LoadResult load (const Request& request);
-    void convolvePiece (const RealFft& fft, float* samples, int n) noexcept;
-    const RealFft* transformFor (int length) const noexcept;
-
-    // Fixed lengths 2^10 ... 2^13, planned once so that common block sizes never plan.
-    std::array<std::unique_ptr<RealFft>, 4> fixedTransforms;
+    void clearState() noexcept;
+    void convolveSegment (float* samples, int n) noexcept;
+    void finishChunk() noexcept;
 
     // Shared with the audio thread; guarded by the lock.
     juce::CriticalSection lock;
@@ -86,11 +93,21 @@ private:
     std::atomic<bool> impulseReady { false };
     bool historyClearPending = false;
 
-    // Owned by the worker while impulseReady is false, read by processMono while it is true.
-    std::unique_ptr<RealFft> generalTransform;
-    FftBuffer spectrumH, inputFrame, outputFrame, spectrumX, spectrumY, history;
-    int transformSize = 0;
+    // All arrays have fixed sizes and are allocated by the constructor. The worker writes the
+    // taps and clears the state while impulseReady is false; processMono uses them while it
+    // is true. The transform belongs to the audio thread; the worker makes its own.
+    RealFft frameTransform { frameSize };
+    FftBuffer headTaps { partitionSize };                          // taps 0 .. P-1
+    FftBuffer tailSpectra { numTailPartitions * frameSize };       // one spectrum per later partition, scaled by 1/(2P)
+    FftBuffer inputSpectra { numTailPartitions * frameSize };      // spectra of the latest input frames, a ring
+    FftBuffer inputFrame { frameSize };                            // previous chunk, then the current one
+    FftBuffer productSpectrum { frameSize };
+    FftBuffer tailFrame { frameSize };                             // second half: later taps' share of the current chunk
+    int chunkFill = 0;                                             // samples of the current chunk so far
+    int newestSpectrum = 0;                                        // ring slot of the latest input spectrum
     double builtSampleRate = 0.0;
+    bool built = false;
+    const bool wideKernels;                                        // the processor has 256-bit fused multiply-adds
     int loadedImpulse = -1;
     juce::uint32 handledSerial = 0;
 

@@ -12,11 +12,13 @@ namespace
 // Aligned well beyond what any vector unit needs; every FFT length is a multiple of it.
 constexpr std::size_t alignment = 64;
 
+#if ! FRETWERK_FFT_BUILTIN
 std::mutex& plannerMutex()
 {
     static std::mutex m;
     return m;
 }
+#endif
 
 std::size_t alignedBytes (int length)
 {
@@ -86,14 +88,16 @@ void RealFft::inverse (float* spectrum, float* output) const noexcept
 #else
 
 RealFft::RealFft (int newLength)
-    : length (newLength)
+    : length (newLength), interleaved (newLength + 2)
 {
     // Planned on scratch arrays of the same alignment as every FftBuffer; estimating keeps
-    // planning quick and leaves the arrays' contents alone.
-    FftBuffer in (length), out (length);
+    // planning quick, leaves the arrays' contents alone and chooses the same algorithm on
+    // every run, so a rendering always gives the same samples.
+    FftBuffer real (length), complex (length + 2);
+    auto* bins = reinterpret_cast<fftwf_complex*> (complex.data());
     const std::lock_guard<std::mutex> guard (plannerMutex());
-    forwardPlan = fftwf_plan_r2r_1d (length, in.data(), out.data(), FFTW_R2HC, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-    inversePlan = fftwf_plan_r2r_1d (length, in.data(), out.data(), FFTW_HC2R, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    forwardPlan = fftwf_plan_dft_r2c_1d (length, real.data(), bins, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    inversePlan = fftwf_plan_dft_c2r_1d (length, bins, real.data(), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
 }
 
 RealFft::~RealFft()
@@ -103,23 +107,36 @@ RealFft::~RealFft()
     fftwf_destroy_plan (inversePlan);
 }
 
-// The library's half-complex order keeps the imaginary part of bin k at N - k; the packed
-// layout wants it at N/2 + k. Reversing the upper half moves between the two.
-static void swapImaginaryOrder (float* spectrum, int length) noexcept
-{
-    std::reverse (spectrum + length / 2 + 1, spectrum + length);
-}
-
 void RealFft::forward (const float* input, float* spectrum) const noexcept
 {
-    fftwf_execute_r2r (forwardPlan, const_cast<float*> (input), spectrum);
-    swapImaginaryOrder (spectrum, length);
+    float* z = interleaved.data();
+    fftwf_execute_dft_r2c (forwardPlan, const_cast<float*> (input), reinterpret_cast<fftwf_complex*> (z));
+
+    // Bin k arrives as (re, im) at 2k; DC and Nyquist have no imaginary part.
+    const int half = length / 2;
+    spectrum[0] = z[0];
+    spectrum[half] = z[length];
+    for (int k = 1; k < half; ++k)
+    {
+        spectrum[k] = z[2 * k];
+        spectrum[half + k] = z[2 * k + 1];
+    }
 }
 
 void RealFft::inverse (float* spectrum, float* output) const noexcept
 {
-    swapImaginaryOrder (spectrum, length);
-    fftwf_execute_r2r (inversePlan, spectrum, output);
+    float* z = interleaved.data();
+    const int half = length / 2;
+    z[0] = spectrum[0];
+    z[1] = 0.0f;
+    z[length] = spectrum[half];
+    z[length + 1] = 0.0f;
+    for (int k = 1; k < half; ++k)
+    {
+        z[2 * k] = spectrum[k];
+        z[2 * k + 1] = spectrum[half + k];
+    }
+    fftwf_execute_dft_c2r (inversePlan, reinterpret_cast<fftwf_complex*> (z), output);
 }
 
 #endif

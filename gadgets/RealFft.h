@@ -42,9 +42,10 @@ private:
 //
 // Planning is done once, here, and is serialised process-wide because the planner is not
 // thread-safe; running a transform only executes the plan and never allocates. Where the
-// system has no FFT library (Windows builds) the project's own transform takes its place;
-// an object is then used by one thread at a time, which is how the convolution engine
-// uses them (the worker transforms impulses with an object of its own).
+// system has no FFT library (Windows builds) the project's own transform takes its place.
+// Either way an object keeps a work area, so it is used by one thread at a time, which is
+// how the convolution engine uses them (the worker transforms impulses with an object of
+// its own).
 class RealFft
 {
 public:
@@ -67,6 +68,10 @@ private:
 #if FRETWERK_FFT_BUILTIN
     BuiltinRealFft builtin;
 #else
+    // The library's real-to-complex transforms run on its vector code paths; their
+    // interleaved spectrum of N/2 + 1 bins passes through this area on its way to and from
+    // the packed layout.
+    mutable FftBuffer interleaved;
     fftwf_plan forwardPlan = nullptr;
     fftwf_plan inversePlan = nullptr;
 #endif

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -74,33 +76,81 @@ TEST (Convolution, PassesAudioThroughBeforeTheFirstLoad)
     EXPECT_FALSE (engine.isImpulseReady());
 }
 
-namespace
-{
-struct LengthCase { int blockSize; int length; };
-class TransformLength : public ::testing::TestWithParam<LengthCase> {};
-} // namespace
+// The engine against a direct convolution of its own taps in double precision: random input
+// in random block lengths from 1 up to the requested block size. Partitioned transforms may
+// only differ from the direct sum by float rounding, far below -100 dB of the output.
+// Both kernel widths are checked wherever the processor has the wider one.
+struct EquivalenceCase { int index; double rate; int requestedBlock; bool wideKernels; };
+class MatchesDirectConvolution : public ::testing::TestWithParam<EquivalenceCase> {};
 
-TEST_P (TransformLength, IsTheSmallestPowerOfTwoHoldingBlockAndHistory)
+TEST_P (MatchesDirectConvolution, InAnySplitOfBlocks)
 {
-    EXPECT_EQ (Convolution::transformLength (GetParam().blockSize), GetParam().length);
+    const auto c = GetParam();
+    auto engine = std::make_unique<Convolution> (c.wideKernels);
+    engine->requestImpulse (c.index, c.rate, c.requestedBlock);
+    ASSERT_TRUE (waitUntilReady (*engine));
+    const auto& h = engine->getTaps();
+
+    const int length = 3 * taps + 2 * c.requestedBlock;
+    const auto input = testsignals::noise (length, c.requestedBlock + c.index, 0.5f);
+    auto out = input;
+    std::mt19937 random ((unsigned) (c.requestedBlock * 31 + c.index));
+    std::uniform_int_distribution<int> blockLength (1, c.requestedBlock);
+    for (int start = 0; start < length;)
+    {
+        const int n = std::min (blockLength (random), length - start);
+        engine->processMono (out.data() + start, n);
+        start += n;
+    }
+
+    double signal = 0.0, error = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        double y = 0.0;
+        for (int k = 0; k <= std::min (i, taps - 1); ++k)
+            y += (double) h[(size_t) k] * input[(size_t) (i - k)];
+        signal += y * y;
+        error += (out[(size_t) i] - y) * (out[(size_t) i] - y);
+    }
+    ASSERT_GT (signal, 0.0);
+    const double errorDb = 10.0 * std::log10 (error / signal);
+    RecordProperty ("errorDb", std::to_string (errorDb));
+    EXPECT_LT (errorDb, -100.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Boundaries, TransformLength,
-    ::testing::Values (LengthCase { 1, 1024 }, LengthCase { 129, 1024 }, LengthCase { 130, 2048 },
-                       LengthCase { 1153, 2048 }, LengthCase { 1154, 4096 }, LengthCase { 3201, 4096 },
-                       LengthCase { 3202, 8192 }, LengthCase { 7297, 8192 }, LengthCase { 7298, 16384 },
-                       LengthCase { 0, 1024 }));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, MatchesDirectConvolution,
+    ::testing::Values (EquivalenceCase { 2, 44100.0, 1, true }, EquivalenceCase { 0, 44100.0, 32, true },
+                       EquivalenceCase { 5, 48000.0, 129, true }, EquivalenceCase { 0, 48000.0, 512, true },
+                       EquivalenceCase { 7, 96000.0, 4096, true }, EquivalenceCase { 1, 96000.0, 63, true },
+                       EquivalenceCase { 0, 48000.0, 512, false }, EquivalenceCase { 7, 96000.0, 4096, false },
+                       EquivalenceCase { 3, 44100.0, 37, false }));
 
-// A unit impulse returns the 896 normalised taps and then silence, whatever the transform
-// length and however the input is split; blocks longer than the requested size included.
-struct SplitCase { int requestedBlock; int processedBlock; int length; };
+// The requested block size is only the caller's promise; the result is the same, up to the
+// last bit of a float, whatever was requested and however the input is split, blocks longer
+// than requested included.
+TEST (Convolution, OutputDoesNotDependOnTheBlockSizeOrTheSplit)
+{
+    const auto input = testsignals::noise (5 * taps, 3);
+    auto reference = loaded (4, 48000.0, 4096);
+    const auto expected = run (*reference, input, 4096);
+
+    for (const auto& [requested, processed] : { std::pair { 1, 1 }, std::pair { 64, 1000 }, std::pair { 129, 65 },
+                                               std::pair { 2048, 7 }, std::pair { 32, 63 } })
+    {
+        auto engine = loaded (4, 48000.0, requested);
+        EXPECT_LT (testsignals::maxDifference (run (*engine, input, processed), expected), 1e-6f)
+            << requested << " " << processed;
+    }
+}
+
+// A unit impulse returns the 896 normalised taps and then silence, however the input is split.
+struct SplitCase { int requestedBlock; int processedBlock; };
 class ImpulseThroughEngine : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P (ImpulseThroughEngine, ReturnsTheNormalisedTapsThenZeros)
 {
     const auto c = GetParam();
     auto engine = loaded (2, 44100.0, c.requestedBlock);
-    EXPECT_EQ (engine->getTransformLength(), c.length);
 
     const auto expected = normalised (fileTaps (2));
     const auto out = impulseResponse (*engine, c.processedBlock, 3 * taps);
@@ -111,9 +161,8 @@ TEST_P (ImpulseThroughEngine, ReturnsTheNormalisedTapsThenZeros)
 }
 
 INSTANTIATE_TEST_SUITE_P (Splits, ImpulseThroughEngine,
-    ::testing::Values (SplitCase { 129, 129, 1024 }, SplitCase { 129, 7, 1024 }, SplitCase { 130, 130, 2048 },
-                       SplitCase { 512, 100, 2048 }, SplitCase { 1154, 1154, 4096 }, SplitCase { 3202, 3202, 8192 },
-                       SplitCase { 7298, 7298, 16384 }, SplitCase { 64, 1000, 1024 }, SplitCase { 256, 2688, 2048 }));
+    ::testing::Values (SplitCase { 1, 1 }, SplitCase { 129, 129 }, SplitCase { 129, 7 }, SplitCase { 64, 64 },
+                       SplitCase { 512, 100 }, SplitCase { 4096, 4096 }, SplitCase { 64, 1000 }, SplitCase { 256, 2688 }));
 
 // At the library rate and below, every file is used sample for sample, whatever its own rate.
 struct FileCase { int index; double rate; };
@@ -219,7 +268,7 @@ TEST (Convolution, TheSameRequestAgainKeepsTheHistory)
     auto engine = loaded (5, 44100.0, 256);
     auto out = input;
     engine->processMono (out.data(), 1024);
-    engine->requestImpulse (5, 44100.0, 200);   // same transform length: nothing to rebuild
+    engine->requestImpulse (5, 44100.0, 200);   // only the block size differs: nothing to rebuild
     ASSERT_TRUE (waitUntilReady (*engine));
     engine->processMono (out.data() + 1024, 1024);
 
@@ -234,6 +283,32 @@ TEST (Convolution, ClearedHistoryStartsFromSilence)
     EXPECT_EQ (sumOfSquares (run (*engine, std::vector<float> (1024, 0.0f), 256)), 0.0);
 }
 
+// Clearing the history, or loading another impulse, in the middle of a partition leaves
+// nothing of the earlier input behind: the engine then matches a fresh one.
+class RestartsMidPartition : public ::testing::TestWithParam<bool> {};
+
+TEST_P (RestartsMidPartition, LikeAFreshEngine)
+{
+    const bool reload = GetParam();
+    auto engine = loaded (3, 48000.0, 100);
+    run (*engine, testsignals::noise (1000, 5), 100);   // 1000 is not a multiple of the partition
+    if (reload)
+    {
+        engine->requestImpulse (6, 48000.0, 100);
+        ASSERT_TRUE (waitUntilReady (*engine));
+    }
+    else
+    {
+        engine->clearHistory();
+    }
+
+    auto fresh = loaded (reload ? 6 : 3, 48000.0, 100);
+    const auto input = testsignals::noise (3 * taps, 6);
+    EXPECT_LT (testsignals::maxDifference (run (*engine, input, 100), run (*fresh, input, 100)), 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (ClearOrReload, RestartsMidPartition, ::testing::Bool());
+
 TEST (Convolution, RequestsDuringALoadEndWithTheLatest)
 {
     Convolution engine;
@@ -241,7 +316,6 @@ TEST (Convolution, RequestsDuringALoadEndWithTheLatest)
     engine.requestImpulse (6, 96000.0, 64);
     engine.requestImpulse (7, 192000.0, 512);
     ASSERT_TRUE (waitUntilReady (engine));
-    EXPECT_EQ (engine.getTransformLength(), 2048);
 
     auto fresh = loaded (7, 192000.0, 512);
     EXPECT_EQ (impulseResponse (engine, 512), impulseResponse (*fresh, 512));

@@ -1,6 +1,8 @@
 #include "GadgetN10.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace
 {
@@ -56,7 +58,7 @@ void GadgetN10::updateInternals()
 // multiplies the rounding error by about 1/g: in single precision a low cutoff (g near
 // 1e-3 at 40 Hz) left the states dominated by rounding noise, and at 192 kHz the filter ran
 // away. Double precision keeps that error far below the signal at every cutoff and rate.
-float GadgetN10::Ladder::process (float input, float gain, float resonance) noexcept
+inline float GadgetN10::Ladder::process (float input, float gain, float resonance) noexcept
 {
     const double x = input, gc = gain, kr = resonance;
 
@@ -113,23 +115,49 @@ void GadgetN10::process (float* left, float* right, int n, float)
     const float base = control (0);
     const float sr = fs();
     const float maxCutoff = sr * maxCutoffRatio;
+    const bool oscillating = sweep.lfoDepth != 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    // The cutoff of a sample depends only on the inputs, never on the ladders, so it is
+    // worked out for a stretch of samples first. The transcendental functions of neighbouring
+    // samples then overlap, and the ladders run on their own, their two channels side by side.
+    constexpr int stretch = 64;
+    std::array<float, stretch> gains;
+    float lastPosition = -1.0f;   // no position: the first sample computes its tangent
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const float inL = left[i];
-        const float inR = right[i];
+        const int count = std::min (stretch, n - start);
+        float* const l = left + start;
+        float* const r = right + start;
 
-        const float e = envelope.processRms (inL, inR);
-        const float lfo = dsp::Lfo::sine (oscillator.argument (i));
-        const float pos = sweep.position (base, e, lfo);
+        for (int j = 0; j < count; ++j)
+        {
+            const float e = envelope.processRms (l[j], r[j]);
+            // Without depth the oscillator's value is multiplied by 0 anyway; its phase still
+            // has to wrap as it would.
+            const float theta = oscillator.argument (start + j);
+            const float lfo = oscillating ? dsp::Lfo::sine (theta) : 0.0f;
+            const float pos = sweep.position (base, e, lfo);
 
-        // At 40 kHz and below the top of the sweep would reach half the sample rate, where
-        // the tangent grows without bound and then turns negative.
-        const float fc = std::min (std::pow (10.0f, span * pos + lo), maxCutoff);
-        g = std::tan (fc * 3.1415927f / sr);
+            // The position is often pinned at an end of its range, and then so is the cutoff.
+            if (pos != lastPosition)
+            {
+                lastPosition = pos;
+                // At 40 kHz and below the top of the sweep would reach half the sample rate,
+                // where the tangent grows without bound and then turns negative.
+                const float fc = std::min (std::pow (10.0f, span * pos + lo), maxCutoff);
+                g = std::tan (fc * 3.1415927f / sr);
+            }
+            gains[(size_t) j] = g;
+        }
 
-        left[i] = ladderL.process (inL, g, k);
-        right[i] = ladderR.process (inR, g, k);
+        for (int j = 0; j < count; ++j)
+        {
+            const float inL = l[j];
+            const float inR = r[j];
+            l[j] = ladderL.process (inL, gains[(size_t) j], k);
+            r[j] = ladderR.process (inR, gains[(size_t) j], k);
+        }
     }
 
     ladderL.flush();

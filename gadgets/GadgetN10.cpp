@@ -53,11 +53,18 @@ void GadgetN10::updateInternals()
 // The diode conductances are linearised around the stored state; with them fixed, the
 // trapezoidal network is linear and its fourth output has the closed form N / M.
 //
-// The solve runs in double precision. Stage outputs are recovered from the last one by
-// dividing differences of nearly equal values by the stage conductances, so each stage
-// multiplies the rounding error by about 1/g: in single precision a low cutoff (g near
-// 1e-3 at 40 Hz) left the states dominated by rounding noise, and at 192 kHz the filter ran
-// away. Double precision keeps that error far below the signal at every cutoff and rate.
+// The solve runs in double precision: the stage conductances scale with g, near 1e-3 at a
+// 40 Hz cutoff, and in single precision rounding noise swamped the states there (at 192 kHz
+// the filter ran away).
+//
+// Each sample's solve depends on the previous one's states, so its cost is the length of
+// that chain of dependent operations, not the number of operations. The polynomials are
+// therefore summed as two halves that are worked out side by side, and the stage currents
+// come straight from the node equations of the stages below (the current into a stage is its
+// state plus the current it passes on, less its output), which needs no division by a
+// conductance; only the stage outputs y3 and y2 divide, by reciprocals worked out early. The
+// algebra is that of the closed form; the results differ from it only by rounding in double
+// precision, far below the single-precision output.
 inline float GadgetN10::Ladder::process (float input, float gain, float resonance) noexcept
 {
     const double x = input, gc = gain, kr = resonance;
@@ -73,24 +80,29 @@ inline float GadgetN10::Ladder::process (float input, float gain, float resonanc
     const double l4 = lambda * s4;
     const double g4 = gc * lambda * tanhRatio (l4 * l4);
 
-    const double num = (((s1 + s2 + s3 + s4 + g0 * x) * g1 + (s3 + s2 + s4)) * g2 + (s3 + s4)
-                        + (2.0 * s3 + 2.0 * s4) * g1) * g3
-                      + s4 + 2.0 * s4 * g1 + (3.0 * s4 * g1 + 2.0 * s4) * g2;
-    const double den = (((kr * g0 + g4 + 4.0) * g1 + g4 + 3.0) * g2 + ((2.0 * g4 + 4.0) * g1 + g4) + 2.0) * g3
-                      + g4 + (2.0 * g4 + 2.0) * g1 + ((3.0 * g4 + 3.0) * g1 + 2.0 * g4 + 2.0) * g2 + 1.0;
-    const double y4 = num / den;
+    const double inverseG2 = 1.0 / g2;
+    const double inverseG3 = 1.0 / g3;
 
-    const double y3 = ((g4 + 1.0 + g3) * y4 - s4) / g3;
-    const double y2 = ((g3 + 1.0 + g2) * y3 - s3 - y4 * g3) / g2;
-    const double y1 = ((g2 + 1.0 + g1) * y2 - s2 - y3 * g2) / g1;
+    // N = A3 g3 + B3 and M = C3 g3 + D3, each half independent of the other.
+    const double s34 = s3 + s4;
+    const double a3 = ((s1 + s2 + s34 + g0 * x) * g1 + (s2 + s34)) * g2 + (s34 + 2.0 * s34 * g1);
+    const double b3 = s4 * ((1.0 + 2.0 * g1) + (3.0 * g1 + 2.0) * g2);
+    const double c3 = ((kr * g0 + (g4 + 4.0)) * g1 + (g4 + 3.0)) * g2 + (((2.0 * g4 + 4.0) * g1 + g4) + 2.0);
+    const double e3 = (g4 + 1.0) + (2.0 * g4 + 2.0) * g1 + ((3.0 * g4 + 3.0) * g1 + (2.0 * g4 + 2.0)) * g2;
+    const double y4 = (a3 * g3 + b3) / (c3 * g3 + e3);
 
-    const double c1 = (y2 - y1) * g1;
-    const double c2 = (y3 - y2) * g2;
-    const double c3 = (y4 - y3) * g3;
-    s1 = s1 + 2.0 * ((x - kr * y4) * g0 + c1);
-    s2 = s2 + 2.0 * (c2 - c1);
-    s3 = s3 + 2.0 * (c3 - c2);
-    s4 = s4 - 2.0 * (y4 * g4 + c3);
+    // Stage currents from the bottom up: i3 into the last stage, i2 into the third, i1 into
+    // the second.
+    const double i3 = s4 - (1.0 + g4) * y4;
+    const double y3 = y4 - i3 * inverseG3;
+    const double i2 = (s3 + i3) - y3;
+    const double y2 = y3 - i2 * inverseG2;
+    const double i1 = (s2 + i2) - y2;
+
+    s1 = s1 + 2.0 * ((x - kr * y4) * g0 + i1);
+    s2 = s2 + 2.0 * (i2 - i1);
+    s3 = s3 + 2.0 * (i3 - i2);
+    s4 = s4 - 2.0 * (y4 * g4 + i3);
 
     previousInput = input;
     return (float) (kr * y4);   // the resonance also scales the output

@@ -309,7 +309,7 @@ class ZeverodazReferenceMatch : public ::testing::TestWithParam<ReferenceCase> {
 TEST_P (ZeverodazReferenceMatch, PluckedNotesInRaggedBlocks)
 {
     const auto& c = GetParam();
-    const auto input = testsignals::pluckedStrings (c.fs, 16000, 0.8f);
+    const auto input = testsignals::pluckedStrings (c.fs, 48000, 0.8f);
     Filter f (c.controls, c.fs);
     ZeverodazReference reference (c.controls, c.fs);
 
@@ -323,9 +323,11 @@ TEST_P (ZeverodazReferenceMatch, PluckedNotesInRaggedBlocks)
         pos += n;
     }
 
-    // Worst difference relative to the reference's peak.
+    // The solve is arranged differently from the closed form, so the two differ by rounding
+    // in double precision; in the single-precision output that is at most a last-bit flip
+    // now and then, far below the -100 dB allowed (measured up to 9e-8 of the peak).
     const double relative = maxDifference (out, expected) / std::max (1e-3f, peak (expected));
-    EXPECT_LE (relative, 0.0) << "worst relative difference " << relative;
+    EXPECT_LT (relative, 1e-6) << "worst relative difference " << relative;
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndSettings, ZeverodazReferenceMatch, ::testing::Values (
@@ -334,4 +336,5 @@ INSTANTIATE_TEST_SUITE_P (RatesAndSettings, ZeverodazReferenceMatch, ::testing::
     ReferenceCase { 44100.0, { 0.3f, 0.8f, 0.6f, 0.2f } },      // the level closes, the oscillator sweeps
     ReferenceCase { 96000.0, { 0.0f, 0.5f, 0.5f, 1.0f } },      // from 40 Hz
     ReferenceCase { 192000.0, { 0.5f, 1.0f, 0.3f, 0.7f } },     // k = 7
+    ReferenceCase { 48000.0, { 0.4f, 1.0f, 0.0f, 0.5f } },      // k = 7, ringing on at a fixed cutoff
     ReferenceCase { 22050.0, { 0.9f, 0.2f, 1.0f, 0.9f } }));    // cutoff held below half the rate

@@ -4,11 +4,55 @@
 #include <array>
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define FRETWERK_LADDER_SSE2 1
+#endif
+
 namespace
 {
+// Two doubles, one per channel, that take part in the same arithmetic: the left channel's
+// ladder in the first, the right channel's in the second. With SSE2 one instruction serves
+// both; otherwise two plain doubles. Either way each channel gets exactly the operations of
+// a scalar solve.
+#if FRETWERK_LADDER_SSE2
+struct Pair
+{
+    __m128d v;
+
+    Pair (__m128d x) noexcept : v (x) {}
+    Pair (double x) noexcept : v (_mm_set1_pd (x)) {}
+    Pair (double l, double r) noexcept : v (_mm_set_pd (r, l)) {}
+
+    double left() const noexcept  { return _mm_cvtsd_f64 (v); }
+    double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+};
+
+inline Pair operator+ (Pair a, Pair b) noexcept { return _mm_add_pd (a.v, b.v); }
+inline Pair operator- (Pair a, Pair b) noexcept { return _mm_sub_pd (a.v, b.v); }
+inline Pair operator* (Pair a, Pair b) noexcept { return _mm_mul_pd (a.v, b.v); }
+inline Pair operator/ (Pair a, Pair b) noexcept { return _mm_div_pd (a.v, b.v); }
+#else
+struct Pair
+{
+    double l, r;
+
+    Pair (double x) noexcept : l (x), r (x) {}
+    Pair (double left, double right) noexcept : l (left), r (right) {}
+
+    double left() const noexcept  { return l; }
+    double right() const noexcept { return r; }
+};
+
+inline Pair operator+ (Pair a, Pair b) noexcept { return { a.l + b.l, a.r + b.r }; }
+inline Pair operator- (Pair a, Pair b) noexcept { return { a.l - b.l, a.r - b.r }; }
+inline Pair operator* (Pair a, Pair b) noexcept { return { a.l * b.l, a.r * b.r }; }
+inline Pair operator/ (Pair a, Pair b) noexcept { return { a.l / b.l, a.r / b.r }; }
+#endif
+
 // Rational approximation of tanh (y) / y in q = y^2: the conductance of a diode pair relative
 // to its small-signal value.
-inline double tanhRatio (double q) noexcept
+inline Pair tanhRatio (Pair q) noexcept
 {
     return ((q + 105.0) * q + 945.0) / ((15.0 * q + 420.0) * q + 945.0);
 }
@@ -50,6 +94,8 @@ void GadgetN10::updateInternals()
     rate = dsp::logInterpolate (0.1f, 5.0f, lfo);
 }
 
+namespace
+{
 // The diode conductances are linearised around the stored state; with them fixed, the
 // trapezoidal network is linear and its fourth output has the closed form N / M.
 //
@@ -65,48 +111,55 @@ void GadgetN10::updateInternals()
 // conductance; only the stage outputs y3 and y2 divide, by reciprocals worked out early. The
 // algebra is that of the closed form; the results differ from it only by rounding in double
 // precision, far below the single-precision output.
-inline float GadgetN10::Ladder::process (float input, float gain, float resonance) noexcept
+//
+// Both channels' ladders: the four capacitor states and the previous input.
+struct LadderPair
 {
-    const double x = input, gc = gain, kr = resonance;
+    Pair s1, s2, s3, s4, previousInput;
 
-    const double u = (x + (double) previousInput) * 0.5 - kr * s4;
-    const double g0 = gc * tanhRatio (u * u);
-    const double d21 = kappa * (s2 - s1);
-    const double g1 = gc * kappa * tanhRatio (d21 * d21);
-    const double d32 = kappa * (s3 - s2);
-    const double g2 = gc * kappa * tanhRatio (d32 * d32);
-    const double d43 = kappa * (s4 - s3);
-    const double g3 = gc * kappa * tanhRatio (d43 * d43);
-    const double l4 = lambda * s4;
-    const double g4 = gc * lambda * tanhRatio (l4 * l4);
+    // One sample; returns k y4 for each channel.
+    Pair process (Pair x, Pair gc, Pair kr) noexcept
+    {
+        const Pair u = (x + previousInput) * 0.5 - kr * s4;
+        const Pair g0 = gc * tanhRatio (u * u);
+        const Pair d21 = kappa * (s2 - s1);
+        const Pair g1 = gc * kappa * tanhRatio (d21 * d21);
+        const Pair d32 = kappa * (s3 - s2);
+        const Pair g2 = gc * kappa * tanhRatio (d32 * d32);
+        const Pair d43 = kappa * (s4 - s3);
+        const Pair g3 = gc * kappa * tanhRatio (d43 * d43);
+        const Pair l4 = lambda * s4;
+        const Pair g4 = gc * lambda * tanhRatio (l4 * l4);
 
-    const double inverseG2 = 1.0 / g2;
-    const double inverseG3 = 1.0 / g3;
+        const Pair inverseG2 = 1.0 / g2;
+        const Pair inverseG3 = 1.0 / g3;
 
-    // N = A3 g3 + B3 and M = C3 g3 + D3, each half independent of the other.
-    const double s34 = s3 + s4;
-    const double a3 = ((s1 + s2 + s34 + g0 * x) * g1 + (s2 + s34)) * g2 + (s34 + 2.0 * s34 * g1);
-    const double b3 = s4 * ((1.0 + 2.0 * g1) + (3.0 * g1 + 2.0) * g2);
-    const double c3 = ((kr * g0 + (g4 + 4.0)) * g1 + (g4 + 3.0)) * g2 + (((2.0 * g4 + 4.0) * g1 + g4) + 2.0);
-    const double e3 = (g4 + 1.0) + (2.0 * g4 + 2.0) * g1 + ((3.0 * g4 + 3.0) * g1 + (2.0 * g4 + 2.0)) * g2;
-    const double y4 = (a3 * g3 + b3) / (c3 * g3 + e3);
+        // N = A3 g3 + B3 and M = C3 g3 + D3, each half independent of the other.
+        const Pair s34 = s3 + s4;
+        const Pair a3 = ((s1 + s2 + s34 + g0 * x) * g1 + (s2 + s34)) * g2 + (s34 + 2.0 * s34 * g1);
+        const Pair b3 = s4 * ((1.0 + 2.0 * g1) + (3.0 * g1 + 2.0) * g2);
+        const Pair c3 = ((kr * g0 + (g4 + 4.0)) * g1 + (g4 + 3.0)) * g2 + (((2.0 * g4 + 4.0) * g1 + g4) + 2.0);
+        const Pair e3 = (g4 + 1.0) + (2.0 * g4 + 2.0) * g1 + ((3.0 * g4 + 3.0) * g1 + (2.0 * g4 + 2.0)) * g2;
+        const Pair y4 = (a3 * g3 + b3) / (c3 * g3 + e3);
 
-    // Stage currents from the bottom up: i3 into the last stage, i2 into the third, i1 into
-    // the second.
-    const double i3 = s4 - (1.0 + g4) * y4;
-    const double y3 = y4 - i3 * inverseG3;
-    const double i2 = (s3 + i3) - y3;
-    const double y2 = y3 - i2 * inverseG2;
-    const double i1 = (s2 + i2) - y2;
+        // Stage currents from the bottom up: i3 into the last stage, i2 into the third, i1
+        // into the second.
+        const Pair i3 = s4 - (1.0 + g4) * y4;
+        const Pair y3 = y4 - i3 * inverseG3;
+        const Pair i2 = (s3 + i3) - y3;
+        const Pair y2 = y3 - i2 * inverseG2;
+        const Pair i1 = (s2 + i2) - y2;
 
-    s1 = s1 + 2.0 * ((x - kr * y4) * g0 + i1);
-    s2 = s2 + 2.0 * (i2 - i1);
-    s3 = s3 + 2.0 * (i3 - i2);
-    s4 = s4 - 2.0 * (y4 * g4 + i3);
+        s1 = s1 + 2.0 * ((x - kr * y4) * g0 + i1);
+        s2 = s2 + 2.0 * (i2 - i1);
+        s3 = s3 + 2.0 * (i3 - i2);
+        s4 = s4 - 2.0 * (y4 * g4 + i3);
 
-    previousInput = input;
-    return (float) (kr * y4);   // the resonance also scales the output
-}
+        previousInput = x;
+        return kr * y4;   // the resonance also scales the output
+    }
+};
+} // namespace
 
 void GadgetN10::Ladder::flush() noexcept
 {
@@ -132,6 +185,10 @@ void GadgetN10::process (float* left, float* right, int n, float)
     // The cutoff of a sample depends only on the inputs, never on the ladders, so it is
     // worked out for a stretch of samples first. The transcendental functions of neighbouring
     // samples then overlap, and the ladders run on their own, their two channels side by side.
+    LadderPair ladders { { ladderL.s1, ladderR.s1 }, { ladderL.s2, ladderR.s2 }, { ladderL.s3, ladderR.s3 },
+                         { ladderL.s4, ladderR.s4 }, { (double) ladderL.previousInput, (double) ladderR.previousInput } };
+    const Pair resonance ((double) k);
+
     constexpr int stretch = 64;
     std::array<float, stretch> gains;
     float lastPosition = -1.0f;   // no position: the first sample computes its tangent
@@ -165,12 +222,22 @@ void GadgetN10::process (float* left, float* right, int n, float)
 
         for (int j = 0; j < count; ++j)
         {
-            const float inL = l[j];
-            const float inR = r[j];
-            l[j] = ladderL.process (inL, gains[(size_t) j], k);
-            r[j] = ladderR.process (inR, gains[(size_t) j], k);
+            const Pair y = ladders.process (Pair ((double) l[j], (double) r[j]), (double) gains[(size_t) j], resonance);
+            l[j] = (float) y.left();
+            r[j] = (float) y.right();
         }
     }
+
+    ladderL.s1 = ladders.s1.left();
+    ladderL.s2 = ladders.s2.left();
+    ladderL.s3 = ladders.s3.left();
+    ladderL.s4 = ladders.s4.left();
+    ladderL.previousInput = (float) ladders.previousInput.left();
+    ladderR.s1 = ladders.s1.right();
+    ladderR.s2 = ladders.s2.right();
+    ladderR.s3 = ladders.s3.right();
+    ladderR.s4 = ladders.s4.right();
+    ladderR.previousInput = (float) ladders.previousInput.right();
 
     ladderL.flush();
     ladderR.flush();

@@ -117,11 +117,8 @@ void tubeCase (benchmark::State& state, double sampleRate, int block)
         s.prepare (sampleRate);
         s.reset();
     }
-    timeBlocks (state, sampleRate, block, [&] (float* l, float* r)
-    {
-        stages[0].process (l, block);
-        stages[1].process (r, block);
-    });
+    // Both channels, as the slot runs them.
+    timeBlocks (state, sampleRate, block, [&] (float* l, float* r) { TubeStage::processPair (stages[0], stages[1], l, r, block); });
 }
 
 void meterCase (benchmark::State& state, double sampleRate, int block)

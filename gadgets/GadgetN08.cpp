@@ -99,10 +99,8 @@ void GadgetN08::updateInternals()
 
 // A normal deviate by the Box-Muller transform. nextFloat can return exactly 0, whose
 // logarithm is not finite; the smallest step the generator makes stands in for it.
-float GadgetN08::gaussian() noexcept
+float GadgetN08::gaussian (float r1, float r2) noexcept
 {
-    float r1 = random.nextFloat();
-    const float r2 = random.nextFloat();
     if (r1 <= 0.0f)
         r1 = 2.3283064e-10f;
     return std::sqrt (std::log (r1) * -2.0f) * std::cos (r2 * dsp::twoPi);
@@ -131,79 +129,144 @@ void GadgetN08::process (float* left, float* right, int n, float)
     // Exponent base of the limit law: at level 0 the cutoff reaches (Limit 0.5 + 0.25) 18 kHz.
     const float limitSlope = std::log10 (20000.0f / ((limit * 0.5f + 0.25f) * 2.0f * 9000.0f));
     const float rate = fs();
+    const bool hiss = hissLevel > 0.0f;
+    // Without depth each oscillator's value is multiplied by 0 and the smoothers see exactly
+    // 0.5, so the sines are not needed (the jitter draws still are: they keep the noise
+    // sequence where it would be).
+    const bool modulated = depth != 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    // The block is worked in stretches, one stage of the model at a time over the whole
+    // stretch. The stages of a sample depend on each other, but most of them not on the
+    // previous sample, so the library functions (saturation, oscillators, noise, limit law)
+    // run in tight loops whose iterations overlap, and each recursion keeps its state in
+    // registers. Every sample sees exactly the arithmetic of the model, in its order.
+    constexpr int stretch = 64;
+    std::array<float, stretch> mL, mR, nL, nR, wow, flutter, zL, zR, env;
+    std::array<std::array<float, stretch>, 4> hissDraws;
+    std::array<float, stretch> wowJitter, flutterJitter;
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const float inL = left[i];
-        const float inR = right[i];
+        const int count = std::min (stretch, n - start);
+        const float* const inL = left + start;
+        const float* const inR = right + start;
 
-        const float mL = highPeakState[0].process (highPeak, lowPeakState[0].process (lowPeak, preEmphasisState[0].process (preEmphasis, inL)));
-        const float mR = highPeakState[1].process (highPeak, lowPeakState[1].process (lowPeak, preEmphasisState[1].process (preEmphasis, inR)));
-
-        float nL = 0.0f, nR = 0.0f;
-        if (hissLevel > 0.0f)
+        // Pre-emphasis, then the 100 Hz and 14 kHz peaks.
+        for (int j = 0; j < count; ++j)
         {
-            nL = pink[0].process (gaussian());
-            nR = pink[1].process (gaussian());
+            mL[(size_t) j] = highPeakState[0].process (highPeak, lowPeakState[0].process (lowPeak, preEmphasisState[0].process (preEmphasis, inL[j])));
+            mR[(size_t) j] = highPeakState[1].process (highPeak, lowPeakState[1].process (lowPeak, preEmphasisState[1].process (preEmphasis, inR[j])));
         }
 
-        // The hiss is scaled up by 1/a so its level after the output compensation does not
-        // depend on the input gain.
-        const float sL = std::atan (hissLevel * nL * inverseA + mL) / 1.5707964f;
-        const float sR = std::atan (hissLevel * nR * inverseA + mR) / 1.5707964f;
+        // The generator in its order within a sample: two draws for the left hiss, two for
+        // the right (only with hiss), the wow jitter, the flutter jitter.
+        for (int j = 0; j < count; ++j)
+        {
+            if (hiss)
+                for (auto& draws : hissDraws)
+                    draws[(size_t) j] = random.nextFloat();
+            wowJitter[(size_t) j] = random.nextFloat();
+            flutterJitter[(size_t) j] = random.nextFloat();
+        }
 
-        const float wowArg = wowLfo.argument (i);
-        const float jitter = random.nextFloat() * depth * 0.5f * dsp::pi;
-        const float w = wowSmoother.processSample (std::sin (wowArg + jitter) * 0.5f * depth + 0.5f);
+        if (hiss)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                nL[(size_t) j] = pink[0].process (gaussian (hissDraws[0][(size_t) j], hissDraws[1][(size_t) j]));
+                nR[(size_t) j] = pink[1].process (gaussian (hissDraws[2][(size_t) j], hissDraws[3][(size_t) j]));
+            }
+        }
+        else
+        {
+            std::fill (nL.begin(), nL.begin() + count, 0.0f);
+            std::fill (nR.begin(), nR.begin() + count, 0.0f);
+        }
 
-        const float flutterArg = flutterLfo.argument (i);
-        const float flutterJitter = random.nextFloat() * depth * 0.5f * dsp::pi;
-        const float f = flutterSmoother.processSample (std::sin (flutterArg + flutterJitter) * 0.5f * depth * 0.05f + 0.5f);
+        // Saturation, written back over the coloured signal. The hiss is scaled up by 1/a so
+        // its level after the output compensation does not depend on the input gain.
+        for (int j = 0; j < count; ++j)
+        {
+            mL[(size_t) j] = std::atan (hissLevel * nL[(size_t) j] * inverseA + mL[(size_t) j]) / 1.5707964f;
+            mR[(size_t) j] = std::atan (hissLevel * nR[(size_t) j] * inverseA + mR[(size_t) j]) / 1.5707964f;
+        }
 
-        const float dw = (wowMax - wowMin) * w + wowMin;
-        const float df = (flutterMax - flutterMin) * f + flutterMin;
+        for (int j = 0; j < count; ++j)
+        {
+            const float wowArg = wowLfo.argument (start + j);
+            const float jitter = wowJitter[(size_t) j] * depth * 0.5f * dsp::pi;
+            const float w = modulated ? std::sin (wowArg + jitter) * 0.5f * depth + 0.5f : 0.5f;
+            wow[(size_t) j] = wowSmoother.processSample (w);
 
-        const float vL = readDelay (wowL, index, dw);
-        wowL[(size_t) index] = sL;
-        const float vR = readDelay (wowR, index, dw);
-        wowR[(size_t) index] = sR;
+            const float flutterArg = flutterLfo.argument (start + j);
+            const float flutterJitterValue = flutterJitter[(size_t) j] * depth * 0.5f * dsp::pi;
+            const float f = modulated ? std::sin (flutterArg + flutterJitterValue) * 0.5f * depth * 0.05f + 0.5f : 0.5f;
+            flutter[(size_t) j] = flutterSmoother.processSample (f);
+        }
 
-        const float zL = readDelay (flutterL, index, df);
-        flutterL[(size_t) index] = vL;
-        const float zR = readDelay (flutterR, index, df);
-        flutterR[(size_t) index] = vR;
+        for (int j = 0; j < count; ++j)
+        {
+            const float dw = (wowMax - wowMin) * wow[(size_t) j] + wowMin;
+            const float df = (flutterMax - flutterMin) * flutter[(size_t) j] + flutterMin;
 
-        index = dsp::stepBackward (index, bufferSize);
+            const float vL = readDelay (wowL, index, dw);
+            wowL[(size_t) index] = mL[(size_t) j];
+            const float vR = readDelay (wowR, index, dw);
+            wowR[(size_t) index] = mR[(size_t) j];
 
-        const float e = envelope.processRms (inL, inR);
+            zL[(size_t) j] = readDelay (flutterL, index, df);
+            flutterL[(size_t) index] = vL;
+            zR[(size_t) j] = readDelay (flutterR, index, df);
+            flutterR[(size_t) index] = vR;
+
+            index = dsp::stepBackward (index, bufferSize);
+            lastWowDelay = dw;
+            lastFlutterDelay = df;
+        }
+
+        // The level of the raw input.
+        for (int j = 0; j < count; ++j)
+            env[(size_t) j] = envelope.processRms (inL[j], inR[j]);
 
         // The louder the playing, the darker the tape: the cutoff falls from 20 kHz once the
-        // level passes -10 on this scale.
-        const float level = 18.0f * std::log10 (e);
-        float cutoff = 20000.0f;
-        if (level > -10.0f)
+        // level passes -10 on this scale. Well below that level (18 log10 0.278 is -10.0073)
+        // the logarithm would only confirm 20 kHz.
+        for (int j = 0; j < count; ++j)
         {
-            cutoff = 20000.0f / std::pow (10.0f, limitSlope * ((level + 10.0f) / 10.0f));
-            if (cutoff < 100.0f)
-                cutoff = 100.0f;
+            const float e = env[(size_t) j];
+            float cutoff = 20000.0f;
+            if (! (e < 0.278f))
+            {
+                const float level = 18.0f * std::log10 (e);
+                if (level > -10.0f)
+                {
+                    cutoff = 20000.0f / std::pow (10.0f, limitSlope * ((level + 10.0f) / 10.0f));
+                    if (cutoff < 100.0f)
+                        cutoff = 100.0f;
+                }
+            }
+            env[(size_t) j] = cutoff;
         }
 
-        const float t = cutoff * 2.0f * dsp::pi / rate;
-        const float g = 1.0f / (t + 1.0f);
-        const float la1 = (t - 1.0f) * g;
-        const float lb = g * t;
+        float* const outL = left + start;
+        float* const outR = right + start;
+        for (int j = 0; j < count; ++j)
+        {
+            const float t = env[(size_t) j] * 2.0f * dsp::pi / rate;
+            const float g = 1.0f / (t + 1.0f);
+            const float la1 = (t - 1.0f) * g;
+            const float lb = g * t;
 
-        const float yL = lb * zL + limitState[0];
-        limitState[0] = lb * zL - la1 * yL;
-        const float yR = lb * zR + limitState[1];
-        limitState[1] = lb * zR - la1 * yR;
+            const float z0 = zL[(size_t) j], z1 = zR[(size_t) j];
+            const float yL = lb * z0 + limitState[0];
+            limitState[0] = lb * z0 - la1 * yL;
+            const float yR = lb * z1 + limitState[1];
+            limitState[1] = lb * z1 - la1 * yR;
 
-        left[i] = deEmphasisState[0].process (deEmphasis, yL) * a;
-        right[i] = deEmphasisState[1].process (deEmphasis, yR) * a;
-
-        lastWowDelay = dw;
-        lastFlutterDelay = df;
-        lastLimitCutoff = cutoff;
+            outL[j] = deEmphasisState[0].process (deEmphasis, yL) * a;
+            outR[j] = deEmphasisState[1].process (deEmphasis, yR) * a;
+        }
+        lastLimitCutoff = env[(size_t) count - 1];
     }
 
     for (auto* states : { &preEmphasisState, &lowPeakState, &highPeakState, &deEmphasisState })

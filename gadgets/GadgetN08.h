@@ -28,6 +28,10 @@ public:
     // output is brought back down by this factor.
     static float outputCompensation (float linearInputGain) noexcept;
 
+    // The noise generator is seeded from the clock; a fixed seed repeats hiss and jitter
+    // exactly, for comparisons and offline renders.
+    void seedNoise (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     bool impulsesReady() const noexcept        { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
     float getWowDelay() const noexcept         { return lastWowDelay; }
     float getFlutterDelay() const noexcept     { return lastFlutterDelay; }
@@ -77,7 +81,7 @@ private:
     static Biquad shelf (float gain, double fs) noexcept;
     static Biquad peak (double centre, float gain, double fs) noexcept;
 
-    float gaussian() noexcept;
+    static float gaussian (float r1, float r2) noexcept;   // from two draws in 0..1
     static float readDelay (const std::array<float, bufferSize>& buffer, int index, float delay) noexcept;
 
     juce::Random random;

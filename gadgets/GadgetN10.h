@@ -25,13 +25,13 @@ public:
     static constexpr float maxCutoffRatio = 0.46f;
 
 private:
-    // One channel of the ladder: the previous input and the four capacitor states.
+    // One channel of the ladder between blocks: the previous input and the four capacitor
+    // states. Within a block both channels are solved side by side.
     struct Ladder
     {
         float previousInput = 0.0f;
         double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
 
-        float process (float x, float g, float k) noexcept;
         void flush() noexcept;
     };
 

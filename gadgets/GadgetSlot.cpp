@@ -90,10 +90,7 @@ void GadgetSlot::process (float* left, float* right, int numSamples, float tempo
     g->process (left, right, numSamples, tempoBpm);
 
     if (hot)
-    {
-        tubeStages[0].process (left, numSamples);
-        tubeStages[1].process (right, numSamples);
-    }
+        TubeStage::processPair (tubeStages[0], tubeStages[1], left, right, numSamples);
 }
 
 void GadgetSlot::recoverFromFault()

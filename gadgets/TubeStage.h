@@ -12,6 +12,10 @@ public:
     void reset();
     void process (float* samples, int numSamples);
 
+    // Both channels of the section in one pass, each with exactly the arithmetic of
+    // process(); the slot uses this.
+    static void processPair (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples);
+
     float drive = 10.0f;
     float preGain = 1.0f;
     float postGain = 1.0f;

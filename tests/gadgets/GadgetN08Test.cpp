@@ -1,6 +1,7 @@
 #include "gadgets/Convolution.h"
 #include "gadgets/GadgetN08.h"
 #include "support/GadgetHarness.h"
+#include "support/PluckedStrings.h"
 #include "support/Signals.h"
 #include "support/WaitFor.h"
 
@@ -119,3 +120,219 @@ TEST (Dozoreradadod, TheRecorderImpulseShapesTheProcessedSignal)
         ASSERT_NEAR (out.left[i], expected[i], 1e-6f) << i;
     EXPECT_EQ (out.left, out.right);
 }
+
+namespace
+{
+// The tape model written out sample by sample and channel by channel as it is defined, with
+// its own generator from the same seed: the reference for the staged processing. The speaker
+// impulse is left out (the gadget under test is never prepared, so its engines pass through).
+struct TapeReference
+{
+    struct Bq { float b0, b1, b2, a1, a2; };
+    struct St
+    {
+        float s1 = 0.0f, s2 = 0.0f;
+        float run (const Bq& c, float x) { const float y = c.b0 * x + s1; s1 = c.b1 * x + s2 - c.a1 * y; s2 = c.b2 * x - c.a2 * y; return y; }
+    };
+
+    static Bq shelf (float G, double fs)
+    {
+        const float u = 1.0f / (float) std::tan (1757.5955810546875 / fs);
+        const float q = std::sqrt (G) * std::sqrt (2.0f) * u, h = G * (u * u), n = q + 1.0f + h;
+        return { (q + G + u * u) * G / n, (G - u * u) * (2.0f * G) / n, (G - q + u * u) * G / n, 2.0f * (1.0f - h) / n, (1.0f - q + h) / n };
+    }
+
+    static Bq peak (double W, float P, double fs)
+    {
+        const float D = 1.0f / (float) std::tan (W / fs), F = 2.0f * D / P + 1.0f + D * D;
+        const float b1 = (2.0f - 2.0f * D * D) / F;
+        return { (2.0f * P * D + 1.0f + D * D) / F, b1, (1.0f - 2.0f * P * D + D * D) / F, b1, (1.0f - 2.0f * D / P + D * D) / F };
+    }
+
+    static void flush (float& v) { if ((double) v >= -1.0e-8 && (double) v <= 1.0e-8) v = 0.0f; }
+
+    TapeReference (double sampleRate, std::array<float, 3> c, float inputGain, juce::int64 seed)
+        : fs (sampleRate), limit (c[0]), depth (c[1]), gain (inputGain), random (seed)
+    {
+        const float f = (float) fs;
+        de = shelf (std::pow (10.0f, 0.3f), fs);
+        pre = shelf (std::pow (10.0f, -0.3f), fs);
+        low = peak (314.1592712402344, std::pow (10.0f, 0.0625f), fs);
+        const float centre = 14000.0f > 0.49f * f ? 0.49f * f : 14000.0f;   // kept below half the rate
+        high = peak (centre < 14000.0f ? (double) (centre * 3.1415927f) : 43982.296875, std::pow (10.0f, 0.1125f), fs);
+        attack = std::exp (-5235.988f / f);
+        release = std::exp (-209.43951f / f);
+        detector = std::exp (-314.15927f / f);
+        hissLevel = c[2] == 0.0f ? 0.0f : std::pow (10.0f, (c[2] * 50.0f - 100.0f) / 20.0f);
+        wowRate = depth * 0.3f + 0.6f;
+        wowMax = f * 0.007f;
+        flutterRate = depth * 3.0f + 22.0f;
+        flutterMax = f * 0.005f;
+        const float t = std::tan (125.66371f / f), g = 1.0f / (t + 1.0f);
+        sa1 = (t - 1.0f) * g;
+        sb = g * t;
+    }
+
+    float gaussian()
+    {
+        float r1 = random.nextFloat();
+        const float r2 = random.nextFloat();
+        if (r1 <= 0.0f)
+            r1 = 2.3283064e-10f;
+        return std::sqrt (std::log (r1) * -2.0f) * std::cos (r2 * 6.2831855f);
+    }
+
+    float pinkNoise (int ch, float g)
+    {
+        auto& c = pink[ch];
+        c[0] = g * 0.099046f + c[0] * 0.99765f;
+        c[1] = g * 0.2965164f + c[1] * 0.963f;
+        c[2] = g * 1.0526913f + c[2] * 0.57f;
+        return c[1] + c[0] + c[2] + g * 0.1848f;
+    }
+
+    float smooth (float& s, float x) { const float y = sb * x + s; s = sb * x - sa1 * y; return y; }
+
+    static float read (const std::vector<float>& b, int idx, float d)
+    {
+        const int k = (int) std::floor (d);
+        const float phi = d - (float) k;
+        return (1.0f - phi) * b[(size_t) ((idx + k) & 4095)] + phi * b[(size_t) ((idx + k + 1) & 4095)];
+    }
+
+    void block (float* left, float* right, int n)
+    {
+        const float a = std::pow (10.0f, std::log10 (std::min (gain, 33.0f)) * -0.5f), inverseA = 1.0f / a;
+        const float flutterInc = (float) ((double) (flutterRate * 6.2831855f) / fs);
+        const float wowInc = (float) ((double) (wowRate * 6.2831855f) / fs);
+        const float f = (float) fs;
+        const float slope = std::log10 (20000.0f / ((limit * 0.5f + 0.25f) * 2.0f * 9000.0f));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float in[2] = { left[i], right[i] };
+            float m[2], noise[2] = { 0.0f, 0.0f }, sat[2];
+            for (int ch = 0; ch < 2; ++ch)
+                m[ch] = highState[ch].run (high, lowState[ch].run (low, preState[ch].run (pre, in[ch])));
+            if (hissLevel > 0.0f)
+                for (int ch = 0; ch < 2; ++ch)
+                    noise[ch] = pinkNoise (ch, gaussian());
+            for (int ch = 0; ch < 2; ++ch)
+                sat[ch] = std::atan (hissLevel * noise[ch] * inverseA + m[ch]) / 1.5707964f;
+
+            if (wowPhase + (float) i * wowInc > 6.2831855f)
+                wowPhase -= 6.2831855f;
+            const float jw = random.nextFloat() * depth * 0.5f * 3.1415927f;
+            const float w = smooth (wowSmooth, std::sin ((float) i * wowInc + wowPhase + jw) * 0.5f * depth + 0.5f);
+            if (flutterPhase + (float) i * flutterInc > 6.2831855f)
+                flutterPhase -= 6.2831855f;
+            const float jf = random.nextFloat() * depth * 0.5f * 3.1415927f;
+            const float fl = smooth (flutterSmooth, std::sin ((float) i * flutterInc + flutterPhase + jf) * 0.5f * depth * 0.05f + 0.5f);
+            const float dw = wowMax * w, df = flutterMax * fl;   // the minima are 0
+
+            float z[2];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float v = read (wow[ch], idx, dw);
+                wow[ch][(size_t) idx] = sat[ch];
+                z[ch] = read (flutter[ch], idx, df);
+                flutter[ch][(size_t) idx] = v;
+            }
+            idx = idx == 0 ? 4095 : idx - 1;
+
+            const float x = std::abs ((in[0] + in[1]) * 0.5f);
+            p = detector * (x * x) + (1.0f - detector) * p;
+            const float v = std::sqrt (p);
+            const float c = v > e ? attack : release;
+            e = (1.0f - c) * v + c * e;
+
+            const float level = 18.0f * std::log10 (e);
+            float cutoff = 20000.0f;
+            if (level > -10.0f)
+                cutoff = std::max (100.0f, 20000.0f / std::pow (10.0f, slope * ((level + 10.0f) / 10.0f)));
+
+            const float t = cutoff * 2.0f * 3.1415927f / f, g = 1.0f / (t + 1.0f), la1 = (t - 1.0f) * g, lb = g * t;
+            float* out[2] = { left + i, right + i };
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float y = lb * z[ch] + limitState[ch];
+                limitState[ch] = lb * z[ch] - la1 * y;
+                *out[ch] = deState[ch].run (de, y) * a;
+            }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (auto* st : { &preState[ch], &lowState[ch], &highState[ch], &deState[ch] })
+            {
+                flush (st->s1);
+                flush (st->s2);
+            }
+            flush (limitState[ch]);
+        }
+        flush (p);
+        flush (e);
+        flush (wowSmooth);
+        flush (flutterSmooth);
+        wowPhase = wowPhase + (float) n * wowInc;
+        flutterPhase = flutterPhase + (float) n * flutterInc;
+    }
+
+    double fs;
+    float limit, depth, gain;
+    juce::Random random;
+    Bq de {}, pre {}, low {}, high {};
+    St deState[2], preState[2], lowState[2], highState[2];
+    float limitState[2] = {}, p = 0.0f, e = 0.0f;
+    float attack, release, detector, hissLevel, wowRate, wowMax, flutterRate, flutterMax, sa1, sb;
+    std::array<float, 3> pink[2] = {};
+    std::vector<float> wow[2] { std::vector<float> (4096), std::vector<float> (4096) };
+    std::vector<float> flutter[2] { std::vector<float> (4096), std::vector<float> (4096) };
+    int idx = 4095;
+    float wowPhase = 0.0f, flutterPhase = 0.0f, wowSmooth = 0.0f, flutterSmooth = 0.0f;
+};
+
+struct TapeCase
+{
+    double fs;
+    std::array<float, 3> controls;   // Limit, Flutter, Hiss
+    float inputGain;
+    float level;
+};
+} // namespace
+
+class DozoreradadodReference : public ::testing::TestWithParam<TapeCase> {};
+
+TEST_P (DozoreradadodReference, StagedProcessingMatchesTheModelExactly)
+{
+    const auto& c = GetParam();
+    auto g = tape (c.controls[0], c.controls[1], c.controls[2], c.inputGain);
+    g->sampleRate = c.fs;   // not prepared: the engines stay out of the way
+    g->seedNoise (1234);
+    g->reset();
+    TapeReference reference (c.fs, c.controls, c.inputGain, 1234);
+
+    const auto input = testsignals::pluckedStrings (c.fs, 20000, c.level);
+    auto out = input, expected = input;
+    const int blocks[] = { 1, 100, 37, 128, 2048, 5, 64, 65 };
+    for (int pos = 0, b = 0; pos < out.size(); ++b)
+    {
+        const int n = std::min (blocks[b % 8], out.size() - pos);
+        g->process (out.left.data() + pos, out.right.data() + pos, n, 120.0f);
+        reference.block (expected.left.data() + pos, expected.right.data() + pos, n);
+        pos += n;
+    }
+
+    for (size_t i = 0; i < input.left.size(); ++i)
+    {
+        ASSERT_EQ (out.left[i], expected.left[i]) << "left " << i;
+        ASSERT_EQ (out.right[i], expected.right[i]) << "right " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndSettings, DozoreradadodReference, ::testing::Values (
+    TapeCase { 48000.0, { 1.0f, 1.0f, 1.0f }, 1.0f, 0.8f },      // every knob up
+    TapeCase { 44100.0, { 0.5f, 0.0f, 0.0f }, 1.0f, 0.8f },      // defaults: no modulation, no hiss
+    TapeCase { 22050.0, { 0.2f, 0.5f, 0.4f }, 1.0f, 0.8f },      // the 14 kHz peak held below half the rate
+    TapeCase { 96000.0, { 0.8f, 0.3f, 0.0f }, 10.0f, 3.0f },     // +20 dB into the tape: the limit closes
+    TapeCase { 192000.0, { 0.0f, 1.0f, 0.7f }, 3.0f, 1.5f }));

@@ -1,4 +1,5 @@
 #include "gadgets/GadgetSlot.h"
+#include "support/PluckedStrings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,112 @@ TEST_P (TubeStageSine, AsymmetricPeaks)
 INSTANTIATE_TEST_SUITE_P (Levels, TubeStageSine, ::testing::Values (
     SineCase { 1.0f, 0.58f, -0.52f, 0.02f },
     SineCase { 0.1f, 0.097f, -0.094f, 0.004f }));
+
+namespace
+{
+// One channel of the stage written out sample by sample exactly as the model defines it,
+// with no block structure: the reference for the two-channel pass.
+struct TubeReference
+{
+    float cathodeVoltage = TubeStage::restCathodeVoltage;
+    float plateCurrent = TubeStage::restPlateCurrent;
+    float gridCurrent = TubeStage::restGridCurrent;
+    float couplingState = TubeStage::restCouplingState;
+
+    float process (float x, double sampleRate, float drive)
+    {
+        const float fs = (float) sampleRate;
+        const float invFs = 1.0f / fs;
+        const float t = std::tan (94.24778f / fs);
+        const float d0 = 1.0f / (t + 1.0f);
+        const float hpA = (t - 1.0f) * d0, hpB = d0, hpC = -d0;
+        const float preGain = std::pow (10.0f, drive / 20.0f);
+        const float postGain = std::max (1.0f, std::pow (10.0f, (12.0f - drive) / 20.0f));
+        const float a = 0.001f, K = 100000.0f, supply = 300.0f;
+
+        const float s = plateCurrent + gridCurrent;
+        const float m = a * (cathodeVoltage + 0.5f * K * invFs * (s - a * cathodeVoltage));
+        const float vNew = cathodeVoltage + K * invFs * (s - m);
+        const float u = x * preGain - vNew;
+        const float d = u + 1.5f;
+        const float e = std::abs (d);
+        const float f = (e + 3.0f) * e + 6.0f;
+        float p = 200.0f - (f * d / (f * e + 12.0f)) * 100.0f;
+        if (u > 0.0f)
+            p = p * (1.0f - 0.006f * u);
+        const float c = (double) u <= -0.251096833179776
+                            ? u
+                            : u * u * u * (8.42395e-6f - 9.449697e-12f * (u * u * u)) + 0.02942225f * u
+                                  - 0.22971919f - 0.0006697137f * (u * u);
+        plateCurrent = (supply - p) * 1e-5f;
+        gridCurrent = (u - c) * 5e-6f;
+        const float y = p * hpB + couplingState;
+        couplingState = p * hpC - y * hpA;
+        cathodeVoltage = vNew;
+        return y * 0.005f * postGain;
+    }
+};
+
+struct PairCase
+{
+    double sampleRate;
+    float level;   // peak of the plucked notes: 10 stands for a slot input gain of +20 dB
+    float drive;
+};
+} // namespace
+
+class TubeStagePair : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P (TubeStagePair, BothChannelsInOnePassMatchTheModelExactly)
+{
+    const auto& c = GetParam();
+    const auto input = testsignals::pluckedStrings (c.sampleRate, 12000, c.level);
+
+    std::array<TubeStage, 2> stages;
+    for (auto& stage : stages)
+    {
+        stage.setDrive (c.drive);
+        stage.prepare (c.sampleRate);
+        stage.reset();
+    }
+
+    // Ragged blocks, from a single sample to more than the usual host block.
+    auto out = input;
+    const int blocks[] = { 1, 37, 128, 500, 3, 2048, 64 };
+    for (int pos = 0, b = 0; pos < out.size(); ++b)
+    {
+        const int n = std::min (blocks[b % 7], out.size() - pos);
+        TubeStage::processPair (stages[0], stages[1], out.left.data() + pos, out.right.data() + pos, n);
+        pos += n;
+    }
+
+    TubeReference left, right;
+    for (size_t i = 0; i < input.left.size(); ++i)
+    {
+        ASSERT_EQ (out.left[i], left.process (input.left[i], c.sampleRate, c.drive)) << "left " << i;
+        ASSERT_EQ (out.right[i], right.process (input.right[i], c.sampleRate, c.drive)) << "right " << i;
+    }
+    EXPECT_EQ (stages[0].cathodeVoltage, left.cathodeVoltage);
+    EXPECT_EQ (stages[1].couplingState, right.couplingState);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesLevelsDrives, TubeStagePair, ::testing::Values (
+    PairCase { 22050.0, 1.0f, 10.0f }, PairCase { 44100.0, 0.3f, 10.0f }, PairCase { 44100.0, 1.0f, 10.0f },
+    PairCase { 48000.0, 10.0f, 10.0f }, PairCase { 96000.0, 1.0f, 10.0f }, PairCase { 192000.0, 1.0f, 10.0f },
+    PairCase { 48000.0, 1.0f, 0.0f }, PairCase { 48000.0, 1.0f, 20.0f }));
+
+TEST (TubeStage, PairOnOneBufferRunsTheChannelsInTurn)
+{
+    auto x = testsignals::sine (440.0, 44100.0, 512, 0.8f);
+    auto expected = x;
+    TubeStage a, b, c, d;
+    for (auto* s : { &a, &b, &c, &d })
+        s->prepare (44100.0);
+    c.process (expected.data(), 512);
+    d.process (expected.data(), 512);
+    TubeStage::processPair (a, b, x.data(), x.data(), 512);
+    EXPECT_EQ (x, expected);
+}
 
 TEST (GadgetSlot, SelectionOutsideTheCatalogueFallsBackToTheFirst)
 {

@@ -1,5 +1,6 @@
 #include "gadgets/GadgetN10.h"
 #include "support/GadgetHarness.h"
+#include "support/PluckedStrings.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -200,3 +201,140 @@ TEST_P (ZeverodazRates, StaysFiniteAndNeverAllocates)
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, ZeverodazRates, ::testing::ValuesIn (hostRates));
+
+namespace
+{
+// The whole gadget written out per sample and per channel as the model defines it, ladder in
+// double precision, with the block structure of the oscillator phase and the end-of-block
+// flushes: the reference for the optimised processing.
+struct ZeverodazReference
+{
+    struct Channel
+    {
+        float xp = 0.0f;
+        double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+    };
+
+    static double tanhRatio (double q) { return ((q + 105.0) * q + 945.0) / ((15.0 * q + 420.0) * q + 945.0); }
+
+    static float ladder (Channel& c, float input, double g, double k)
+    {
+        const double kappa = 0.5446623, lambdaD = 0.18155411;
+        const double x = input;
+        const double xm = (x + (double) c.xp) * 0.5 - k * c.s4;
+        const double G0 = g * tanhRatio (xm * xm);
+        const double G1 = g * kappa * tanhRatio ((kappa * (c.s2 - c.s1)) * (kappa * (c.s2 - c.s1)));
+        const double G2 = g * kappa * tanhRatio ((kappa * (c.s3 - c.s2)) * (kappa * (c.s3 - c.s2)));
+        const double G3 = g * kappa * tanhRatio ((kappa * (c.s4 - c.s3)) * (kappa * (c.s4 - c.s3)));
+        const double G4 = g * lambdaD * tanhRatio ((lambdaD * c.s4) * (lambdaD * c.s4));
+        const double S1 = c.s1, S2 = c.s2, S3 = c.s3, S4 = c.s4;
+
+        const double N = (((S1 + S2 + S3 + S4 + G0 * x) * G1 + (S3 + S2 + S4)) * G2 + (S3 + S4) + (2 * S3 + 2 * S4) * G1) * G3
+                         + S4 + 2 * S4 * G1 + (3 * S4 * G1 + 2 * S4) * G2;
+        const double M = (((k * G0 + G4 + 4) * G1 + G4 + 3) * G2 + ((2 * G4 + 4) * G1 + G4) + 2) * G3
+                         + G4 + (2 * G4 + 2) * G1 + ((3 * G4 + 3) * G1 + 2 * G4 + 2) * G2 + 1;
+        const double y4 = N / M;
+        const double y3 = ((G4 + 1 + G3) * y4 - S4) / G3;
+        const double y2 = ((G3 + 1 + G2) * y3 - S3 - y4 * G3) / G2;
+        const double y1 = ((G2 + 1 + G1) * y2 - S2 - y3 * G2) / G1;
+        const double d1 = (y2 - y1) * G1, d2 = (y3 - y2) * G2, d3 = (y4 - y3) * G3;
+        c.s1 = S1 + 2 * ((x - k * y4) * G0 + d1);
+        c.s2 = S2 + 2 * (d2 - d1);
+        c.s3 = S3 + 2 * (d3 - d2);
+        c.s4 = S4 - 2 * (y4 * G4 + d3);
+        c.xp = input;
+        return (float) (k * y4);
+    }
+
+    static void flush (double& v) { if (v >= -1.0e-8 && v <= 1.0e-8) v = 0.0; }
+    static void flush (float& v)  { if ((double) v >= -1.0e-8 && (double) v <= 1.0e-8) v = 0.0f; }
+
+    ZeverodazReference (const Controls& c, double sampleRate) : controls (c), fs (sampleRate) {}
+
+    void block (float* left, float* right, int n)
+    {
+        const float sr = (float) fs;
+        const float reson = controls[1], lfoKnob = controls[2], d = 2.0f * controls[3] - 1.0f;
+        const float k = reson < 0.5f ? reson + 0.5f : (reson - 0.5f) * 12.0f + 1.0f;
+        const float cc = (1.0f / sr) * -6.2831855f * 1000.0f;
+        const float detector = std::exp (cc * 0.5f), attack = std::exp (cc / 40.0f), release = std::exp (cc / 200.0f);
+        const float envDepth = d * std::abs (d), lfoDepth = lfoKnob * lfoKnob * 0.5f;
+        const float rate = std::pow (10.0f, (std::log10 (5.0f) - std::log10 (0.1f)) * lfoKnob + std::log10 (0.1f));
+        const float inc = (float) ((double) (rate * 6.2831855f) / fs);
+        const float lo = std::log10 (40.0f), span = std::log10 (20000.0f) - lo;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = std::abs ((left[i] + right[i]) * 0.5f);
+            p = detector * (x * x) + (1.0f - detector) * p;
+            const float v = std::sqrt (p);
+            const float c = v > e ? attack : release;
+            e = (1.0f - c) * v + c * e;
+
+            const float offset = (float) i * inc;
+            if (phase + offset > 6.2831855f)
+                phase -= 6.2831855f;
+            float pos = controls[0] + e * envDepth + std::sin (offset + phase) * lfoDepth;
+            pos = pos > 1.0f ? 1.0f : (pos < 0.0f ? 0.0f : pos);
+            const float fc = std::min (std::pow (10.0f, span * pos + lo), sr * GadgetN10::maxCutoffRatio);
+            const float g = std::tan (fc * 3.1415927f / sr);
+
+            left[i] = ladder (l, left[i], g, k);
+            right[i] = ladder (r, right[i], g, k);
+        }
+
+        for (auto* ch : { &l, &r })
+            for (auto* v : { &ch->s1, &ch->s2, &ch->s3, &ch->s4 })
+                flush (*v);
+        flush (p);
+        flush (e);
+        phase = phase + (float) n * inc;
+    }
+
+    Controls controls;
+    double fs;
+    Channel l, r;
+    float p = 0.0f, e = 0.0f, phase = 0.0f;
+};
+
+struct ReferenceCase
+{
+    double fs;
+    Controls controls;
+};
+} // namespace
+
+class ZeverodazReferenceMatch : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P (ZeverodazReferenceMatch, PluckedNotesInRaggedBlocks)
+{
+    const auto& c = GetParam();
+    const auto input = testsignals::pluckedStrings (c.fs, 48000, 0.8f);
+    Filter f (c.controls, c.fs);
+    ZeverodazReference reference (c.controls, c.fs);
+
+    auto out = input, expected = input;
+    const int blocks[] = { 1, 100, 37, 128, 2048, 5, 64 };
+    for (int pos = 0, b = 0; pos < out.size(); ++b)
+    {
+        const int n = std::min (blocks[b % 7], out.size() - pos);
+        f.g.process (out.left.data() + pos, out.right.data() + pos, n, 120.0f);
+        reference.block (expected.left.data() + pos, expected.right.data() + pos, n);
+        pos += n;
+    }
+
+    // The solve is arranged differently from the closed form, so the two differ by rounding
+    // in double precision; in the single-precision output that is at most a last-bit flip
+    // now and then, far below the -100 dB allowed (measured up to 9e-8 of the peak).
+    const double relative = maxDifference (out, expected) / std::max (1e-3f, peak (expected));
+    EXPECT_LT (relative, 1e-6) << "worst relative difference " << relative;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndSettings, ZeverodazReferenceMatch, ::testing::Values (
+    ReferenceCase { 48000.0, { 1.0f, 1.0f, 1.0f, 1.0f } },      // every knob up: the heaviest setting
+    ReferenceCase { 48000.0, { 1.0f, 0.5f, 0.0f, 0.5f } },      // defaults: the cutoff never moves
+    ReferenceCase { 44100.0, { 0.3f, 0.8f, 0.6f, 0.2f } },      // the level closes, the oscillator sweeps
+    ReferenceCase { 96000.0, { 0.0f, 0.5f, 0.5f, 1.0f } },      // from 40 Hz
+    ReferenceCase { 192000.0, { 0.5f, 1.0f, 0.3f, 0.7f } },     // k = 7
+    ReferenceCase { 48000.0, { 0.4f, 1.0f, 0.0f, 0.5f } },      // k = 7, ringing on at a fixed cutoff
+    ReferenceCase { 22050.0, { 0.9f, 0.2f, 1.0f, 0.9f } }));    // cutoff held below half the rate

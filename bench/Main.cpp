@@ -181,6 +181,10 @@ void writeMarkdown (const std::string& path, const std::map<std::string, Result>
     std::string worstRow = "-";
     for (const auto& [label, prefix] : rows)
     {
+        // The learn-traffic case sends the same 17 controller messages per block whatever its
+        // length, so its cost per sample is meant to fall with longer blocks.
+        if (prefix == "midi/learn-traffic")
+            continue;
         const double small = percentOf (results, prefix + "/48000/32");
         const double large = percentOf (results, prefix + "/48000/2048");
         if (small <= 0.0 || large <= 0.0)
@@ -192,7 +196,7 @@ void writeMarkdown (const std::string& path, const std::map<std::string, Result>
             worstRow = label;
         }
     }
-    out << "| cost per sample within ±25 % from 32 to 2048 frames (worst: " << worstRow << ") | "
+    out << "| cost per sample within ±25 % from 32 to 2048 frames, every row but the learn traffic (worst: " << worstRow << ") | "
         << fixed (worstSpread, 2) << " | " << (worstSpread >= 0.75 && worstSpread <= 1.25 ? "yes" : "no") << " |\n";
 
     const auto ready = results.find ("lifecycle/construct+prepare+impulses");

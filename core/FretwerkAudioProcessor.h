@@ -84,8 +84,8 @@ public:
 
     // Tells the host about every parameter MIDI changed since the last call: for each, in index
     // order, a change gesture around its current value. Runs by itself on the message thread
-    // every few milliseconds; call it directly where no message loop runs (tests, tools) or
-    // where the host must be up to date now. Any thread but the audio thread.
+    // every few milliseconds; call it directly on the message thread where the host must be up
+    // to date now, or where no message loop runs (tests, tools). Never on the audio thread.
     void sendPendingParameterChanges();
 
     // How often the message thread looks for MIDI-driven changes the host has not heard of.

@@ -59,10 +59,19 @@ FretwerkAudioProcessor::FretwerkAudioProcessor()
         inputGain[(size_t) s] = 1.0f;
         outputGain[(size_t) s] = 1.0f;
     }
+
+    // Every plug-in format and the standalone program run a message loop; a tool or test
+    // without one delivers the changes itself with sendPendingParameterChanges.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        pendingChangeTimer.startTimer (pendingChangeIntervalMs);
 }
 
 FretwerkAudioProcessor::~FretwerkAudioProcessor()
 {
+    // Timer callbacks run on the message thread, where the processor is also destroyed (the
+    // plug-in clients destroy it there or with the message thread locked): once stopped here,
+    // none can come.
+    pendingChangeTimer.stopTimer();
     presetManager.reset();
 }
 
@@ -217,13 +226,41 @@ void FretwerkAudioProcessor::processMidiControllers (const juce::MidiBuffer& mid
             pending[(size_t) target] = (float) value / 127.0f;
     }
 
+    // The new values act on this very block; the host hears of them from the message thread.
+    std::array<std::uint32_t, changeWords> changed {};
     for (int i = 0; i < ParameterBank::numParameters; ++i)
     {
         if (pending[(size_t) i] != -1.0f)
         {
-            beginParameterChangeGesture (i);
             setParameter (i, pending[(size_t) i]);
-            sendParamChangeMessageToListeners (i, pending[(size_t) i]);
+            changed[(size_t) (i / bitsPerWord)] |= 1u << (i % bitsPerWord);
+        }
+    }
+
+    for (size_t w = 0; w < changed.size(); ++w)
+        if (changed[w] != 0)
+            changedByMidi[w].fetch_or (changed[w], std::memory_order_release);
+}
+
+void FretwerkAudioProcessor::sendPendingParameterChanges()
+{
+    for (size_t w = 0; w < changedByMidi.size(); ++w)
+    {
+        if (changedByMidi[w].load (std::memory_order_relaxed) == 0)
+            continue;
+
+        // Taking the bits clears them, so a change is reported once even when the timer and a
+        // direct call meet; one that lands meanwhile sets its bit again for the next round.
+        const auto bits = changedByMidi[w].exchange (0, std::memory_order_acq_rel);
+        for (int b = 0; b < bitsPerWord; ++b)
+        {
+            if ((bits & (1u << b)) == 0)
+                continue;
+
+            // The value now, which is the last one MIDI set unless something moved it since.
+            const int i = (int) w * bitsPerWord + b;
+            beginParameterChangeGesture (i);
+            sendParamChangeMessageToListeners (i, parameters.values[(size_t) i].load());
             endParameterChangeGesture (i);
         }
     }
@@ -402,6 +439,11 @@ void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void FretwerkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The restored values replace whatever MIDI set; reporting them later as MIDI moves would
+    // make a host record the restore as automation.
+    for (auto& word : changedByMidi)
+        word.store (0, std::memory_order_relaxed);
+
     StateChunk::read (data, sizeInBytes, parameters, *presetManager);
 
     // Even unreadable data ends learning and refreshes the sound and any open editor.

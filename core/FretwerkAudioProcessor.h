@@ -9,6 +9,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 // The object the host talks to: four gadget slots in series, forty parameters with a MIDI
@@ -80,6 +82,15 @@ public:
     // Tells the host and the listeners about one value, wrapped in a change gesture.
     void notifyHostOfChange (int index, float normalised);
 
+    // Tells the host about every parameter MIDI changed since the last call: for each, in index
+    // order, a change gesture around its current value. Runs by itself on the message thread
+    // every few milliseconds; call it directly on the message thread where the host must be up
+    // to date now, or where no message loop runs (tests, tools). Never on the audio thread.
+    void sendPendingParameterChanges();
+
+    // How often the message thread looks for MIDI-driven changes the host has not heard of.
+    static constexpr int pendingChangeIntervalMs = 15;
+
     //==================================================================================
     std::array<Relaxed<float>, numSlots> inputGain;
     std::array<Relaxed<float>, numSlots> outputGain;
@@ -100,6 +111,22 @@ private:
     bool processSlots (float* left, float* right, int numSamples, float tempo);
 
     int preparedBlockSize = 0;
+
+    // The audio thread only marks which parameters MIDI changed (the values themselves are in
+    // the parameter bank): telling the host there would take the framework's listener lock.
+    // One bit per parameter index, in two words that are lock-free on every target.
+    static constexpr int bitsPerWord = 32;
+    static constexpr std::size_t changeWords = (ParameterBank::numParameters + bitsPerWord - 1) / bitsPerWord;
+    std::array<std::atomic<std::uint32_t>, changeWords> changedByMidi {};
+    static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
+
+    struct PendingChangeTimer final : juce::Timer
+    {
+        explicit PendingChangeTimer (FretwerkAudioProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.sendPendingParameterChanges(); }
+        FretwerkAudioProcessor& owner;
+    };
+    PendingChangeTimer pendingChangeTimer { *this };   // last member: stopped before anything it reads goes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessor)
 };

@@ -88,9 +88,11 @@ namespace
 {
 struct ListenerStub final : juce::AudioProcessorListener
 {
-    int changes = 0;
+    int changes = 0, gestures = 0;
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
 };
 
 // The whole processor with all four slots busy, two of them convolving, HOT on everywhere.
@@ -187,31 +189,39 @@ TEST_F (ProcessorRealtime, BlocksTakeNoLockButTheConvolutionEngines)
     }
 }
 
-// With a host listening, the framework's listener lock inside the processor is taken on the
-// audio thread for each MIDI-driven change: once each for the gesture start, the change and
-// the gesture end, per listener. Nothing else is locked.
-TEST_F (ProcessorRealtime, MidiDrivenChangesTakeOnlyTheFrameworksListenerLock)
+// With a host listening, MIDI-driven changes still take no lock and allocate nothing on the
+// audio thread: the blocks only mark what changed, and the host hears of it afterwards, away
+// from the audio thread, each change inside its own gesture.
+TEST_F (ProcessorRealtime, MidiDrivenChangesReachTheHostWithoutLockingTheAudioThread)
 {
-    if (! LockCounter::isAvailable())
-        GTEST_SKIP();
-
     ListenerStub listener;
     p.addListener (&listener);
-    std::size_t processorLocks = 0, total = 0, engineLocks = 0;
+    constexpr int blocks = 60;
+    std::size_t allocationCount = 0, total = 0, engineLocks = 0, processorLocks = 0;
     {
+        AllocationCounter allocations;
         LockCounter locks;
-        runBlocks (60);
+        runBlocks (blocks);
+        allocationCount = allocations.count();
         total = locks.count();
         engineLocks = locksWithin (locks, engines);
         processorLocks = locks.countWithin (&p, sizeof (p));
     }
+    EXPECT_EQ (listener.changes, 0);
+
+    p.sendPendingParameterChanges();
     p.removeListener (&listener);
 
-    RecordProperty ("listenerLocks", (int) processorLocks);
+    RecordProperty ("engineLocks", (int) engineLocks);
     RecordProperty ("midiDrivenChanges", listener.changes);
-    ASSERT_GT (listener.changes, 0);
-    EXPECT_EQ (processorLocks, 3u * (std::size_t) listener.changes);
-    EXPECT_EQ (total, engineLocks + processorLocks);
+    EXPECT_EQ (allocationCount, 0u);
+    EXPECT_GT (listener.changes, 0);
+    EXPECT_EQ (listener.gestures, 2 * listener.changes);
+    if (LockCounter::isAvailable())
+    {
+        EXPECT_EQ (processorLocks, 0u);
+        EXPECT_EQ (total, engineLocks);
+    }
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

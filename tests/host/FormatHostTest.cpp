@@ -3,6 +3,7 @@
 
 #include "HostedPlugin.h"
 #include "core/FretwerkAudioProcessor.h"
+#include "support/WaitFor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -275,14 +276,22 @@ TEST_P (PluginFormats, RestoredControllerAssignmentsDriveParametersAndTellTheHos
         midi.addEvent (juce::MidiMessage::controllerEvent (a.channel, a.controller, a.value), position += 16);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 90, 127), position += 16);     // assigned to nothing
     runOneBlock (*q, midi);
-    runOneBlock (*q);
+
+    // The plug-in reports MIDI-driven changes from its message thread a few milliseconds after
+    // the block that applied them: a VST3 host hears them as edits of the plug-in's controller,
+    // an LV2 host with the next run. So blocks keep running until the host knows them all.
+    auto hostKnowsTheControllers = [&]
+    {
+        for (const auto& a : assignments)
+            if (parameterNamed (*q, hostName (a.index))->getValue() != a.expected)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (testwait::waitFor ([&] { runOneBlock (*q); return hostKnowsTheControllers(); }));
 
     // A new gadget in slot 2 brings its own controls, which hosts are not told about; every
-    // other parameter the host knows either moved with its controller or stayed. The
-    // framework's VST3 hosting hands the changes a plug-in reports from its processing call
-    // on to the plug-in's edit controller only, never to its own parameter objects, so the
-    // host's view can be read back through LV2 alone.
-    for (int i = 0; i < 40 && GetParam() == Format::lv2; ++i)
+    // other parameter the host knows either moved with its controller or stayed.
+    for (int i = 0; i < 40; ++i)
     {
         if (i >= 13 && i <= 17)
             continue;

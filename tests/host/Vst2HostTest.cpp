@@ -6,11 +6,14 @@
 
 #include "PluginLibrary.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -79,7 +82,8 @@ constexpr std::size_t eventsArray = 2 * pointerSize, midiEventSize = 32, midiEve
 constexpr std::int32_t eventTypeMidi = 1;
 
 //==============================================================================================
-// What the host remembers of the plug-in's calls.
+// What the host remembers of the plug-in's calls. The plug-in reports parameter changes
+// from its message thread, which need not be the thread that drives the test.
 struct HostLog
 {
     struct Call { std::int32_t opcode, index; float value; };
@@ -89,6 +93,7 @@ struct HostLog
 };
 
 HostLog* hostLog = nullptr;
+std::mutex hostLogLock;   // guards hostLog and its calls
 
 std::intptr_t hostCallback (void*, std::int32_t opcode, std::int32_t index, std::intptr_t, void*, float opt)
 {
@@ -114,9 +119,12 @@ std::intptr_t hostCallback (void*, std::int32_t opcode, std::int32_t index, std:
         case hostAutomate:
         case hostBeginEdit:
         case hostEndEdit:
+        {
+            const std::lock_guard<std::mutex> lock (hostLogLock);
             if (hostLog != nullptr)
                 hostLog->calls.push_back ({ opcode, index, opt });
             return 0;
+        }
 
         default:
             return 0;
@@ -152,7 +160,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE (library, nullptr) << FRETWERK_VST2_LIBRARY << ": " << pluginlibrary::lastError();
-        hostLog = &log;
+        setHostLog (&log);
         auto entry = reinterpret_cast<EntryPoint> (pluginlibrary::find (library, "VSTPluginMain"));
         ASSERT_NE (entry, nullptr);
         effect = entry (hostCallback);
@@ -170,7 +178,49 @@ protected:
             dispatch (opMainsChanged, 0, 0);
             dispatch (opClose);
         }
-        hostLog = nullptr;
+        setHostLog (nullptr);
+    }
+
+    static void setHostLog (HostLog* l)
+    {
+        const std::lock_guard<std::mutex> lock (hostLogLock);
+        hostLog = l;
+    }
+
+    std::vector<HostLog::Call> calls()
+    {
+        const std::lock_guard<std::mutex> lock (hostLogLock);
+        return log.calls;
+    }
+
+    void clearCalls()
+    {
+        const std::lock_guard<std::mutex> lock (hostLogLock);
+        log.calls.clear();
+    }
+
+    // Changes the plug-in makes on its audio thread reach the host a few milliseconds later
+    // from the plug-in's message thread. On Linux the plug-in runs that thread itself; on
+    // Windows it is the host's thread that loaded the plug-in, so the test serves its
+    // messages as a host's main loop would.
+    std::vector<HostLog::Call> waitForCalls (std::size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        for (;;)
+        {
+           #if defined (_WIN32)
+            MSG message;
+            while (PeekMessageA (&message, nullptr, 0, 0, PM_REMOVE))
+            {
+                TranslateMessage (&message);
+                DispatchMessageA (&message);
+            }
+           #endif
+            auto seen = calls();
+            if (seen.size() >= count || std::chrono::steady_clock::now() > deadline)
+                return seen;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
     }
 
     std::intptr_t dispatch (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -383,7 +433,7 @@ TEST_F (Vst2Host, UnassignedControlChangeChangesNothing)
 
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (getParameter (i), before[(size_t) i]) << i;
-    EXPECT_TRUE (log.calls.empty());
+    EXPECT_TRUE (calls().empty());
 }
 
 // The byte-block wrapping of an XML state element, built by hand as a host's stored project
@@ -460,19 +510,20 @@ TEST_F (Vst2Host, LearnedControlChangeAutomatesTheHost)
 {
     // PRM1-SLOT1 (index 3) listens to controller 20; every other parameter to none.
     setChunk (chunkWithControllers ({ { 3, 20 } }));
-    log.calls.clear();
+    clearCalls();
 
     sendControlChange (20, 127);
     auto left = noise (blockSize, 5), right = noise (blockSize, 6);
     process (left, right);
+    EXPECT_EQ (getParameter (3), 1.0f);   // at once, for the audio of this very block
 
-    EXPECT_EQ (getParameter (3), 1.0f);
-    ASSERT_EQ (log.calls.size(), 3u);
-    EXPECT_EQ (log.calls[0].opcode, hostBeginEdit);
-    EXPECT_EQ (log.calls[1].opcode, hostAutomate);
-    EXPECT_EQ (log.calls[1].value, 1.0f);
-    EXPECT_EQ (log.calls[2].opcode, hostEndEdit);
-    for (const auto& call : log.calls)
+    const auto seen = waitForCalls (3);
+    ASSERT_EQ (seen.size(), 3u);
+    EXPECT_EQ (seen[0].opcode, hostBeginEdit);
+    EXPECT_EQ (seen[1].opcode, hostAutomate);
+    EXPECT_EQ (seen[1].value, 1.0f);
+    EXPECT_EQ (seen[2].opcode, hostEndEdit);
+    for (const auto& call : seen)
         EXPECT_EQ (call.index, 3);
 }
 

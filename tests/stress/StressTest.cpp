@@ -23,6 +23,16 @@ double stressSeconds()
     return 5.0;
 }
 
+// What a host hears; the plug-in tells it from more than one thread.
+struct HostCounter final : juce::AudioProcessorListener
+{
+    std::atomic<int> changes { 0 }, gestures { 0 };
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+};
+
 struct Library
 {
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -51,6 +61,13 @@ TEST (Stress, AudioWhileEverythingElseChanges)
         p.setParameter (ParameterBank::indexOf (s, ParameterBank::enabled), 1.0f);
 
     p.prepareToPlay (48000.0, 256);
+
+    // MIDI from the audio thread drives the first eight parameters; the message loop, run by
+    // this thread below, reports those changes to the host while everything else goes on.
+    HostCounter host;
+    p.addListener (&host);
+    for (int i = 0; i < 8; ++i)
+        p.parameters.setControllerAssignment (i, 20 + i);
 
     std::atomic<bool> running { true };
     std::atomic<long> blocks { 0 }, nonFinite { 0 };
@@ -113,13 +130,16 @@ TEST (Stress, AudioWhileEverythingElseChanges)
         }
     });
 
-    std::this_thread::sleep_for (std::chrono::duration<double> (stressSeconds()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (stressSeconds() * 1000.0));
     running = false;
     audio.join();
     automation.join();
     messages.join();
+    p.sendPendingParameterChanges();
+    p.removeListener (&host);
 
     EXPECT_GT (blocks.load(), 0);
+    EXPECT_GT (host.gestures.load(), 0);   // MIDI changes reached the host, each in a gesture
     EXPECT_EQ (nonFinite.load(), 0);
 }
 

@@ -13,9 +13,14 @@ namespace
 constexpr std::size_t alignment = 64;
 
 #if ! FRETWERK_FFT_BUILTIN
+// Our own lock only orders the planning of this module. FFTW is one shared library per
+// process, though, and the host or another plug-in may plan at the same moment; the library's
+// own thread-safe planner mode covers those callers too. Switched on once, before our first plan.
 std::mutex& plannerMutex()
 {
     static std::mutex m;
+    static std::once_flag safePlanner;
+    std::call_once (safePlanner, [] { fftwf_make_planner_thread_safe(); });
     return m;
 }
 #endif

@@ -1,5 +1,7 @@
 #include "ParameterXml.h"
 
+#include "NumberText.h"
+
 #include "gadgets/dsp/DspCommon.h"
 
 #include <charconv>
@@ -38,11 +40,12 @@ void readParameters (const juce::XmlElement& element, ParameterBank& bank, int c
     {
         const auto& name = bank.getXmlName (i);
         if (ParameterBank::kindOf (i) == ParameterBank::algo)
-            bank.setPlainValue (i, (float) element.getIntAttribute (name));
+            bank.setPlainValue (i, (float) NumberText::intAttribute (element, name));
         else
-            bank.values[(size_t) i] = (float) element.getDoubleAttribute (name);
+            bank.values[(size_t) i] = (float) NumberText::doubleAttribute (element, name);
     }
 }
+
 bool withinElementLimit (const char* utf8, size_t numBytes) noexcept
 {
     // Every element starts with '<' and a name; '<' cannot occur unescaped anywhere else except

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -83,6 +87,90 @@ TEST (HostileInput, BrokenUtf8ChangesNothing)
     PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
     presets.loadPreset (0, 0);
     EXPECT_EQ (bank.values[3].load(), 0.25f);
+}
+
+//======================================================================================
+// Numbers no real chunk holds: exponents of dozens of digits, which overflowed the
+// framework's reader (undefined behaviour), and integers past the int range, which it wrapped
+// round to ordinary values. Each reads as a defined value and the usual range rules follow.
+struct NumberCase
+{
+    const char* name;
+    const char* attribute;
+    const char* text;
+    int index;           // the parameter whose value or controller is checked
+    float value;         // expected stored value
+    int controller;      // expected controller assignment
+
+    friend void PrintTo (const NumberCase& c, std::ostream* os) { *os << c.attribute << "=\"" << c.text << "\""; }
+};
+
+class HostileNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P (HostileNumber, ReadsAsADefinedValue)
+{
+    const auto& c = GetParam();
+    TempFolder temp;
+    FretwerkAudioProcessor p;
+    p.presetManager = std::make_unique<PresetManager> (&p.parameters, temp.folder);
+    p.parameters.values[3] = 0.25f;   // not the default, so a chunk whose values are read shows
+    p.parameters.setControllerAssignment (3, 5);
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute (c.attribute, c.text);
+    const auto chunk = wrapped (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    const float value = p.parameters.values[(size_t) c.index];
+    EXPECT_EQ (std::memcmp (&value, &c.value, sizeof (float)), 0) << value;
+    EXPECT_EQ (p.parameters.getControllerAssignment (c.index), c.controller);
+
+    // Whatever was read, the chunk saves and restores and the audio stays finite.
+    p.getStateInformation (saved);
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    p.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, HostileNumber, ::testing::Values (
+    NumberCase { "HugeExponent", "PRM10", "1e99999999999", 3, std::numeric_limits<float>::infinity(), 5 },
+    NumberCase { "HugeNegativeExponent", "PRM10", "-1e2147483648", 3, -std::numeric_limits<float>::infinity(), 5 },
+    NumberCase { "TinyExponent", "PRM10", "5e-99999999999", 3, 0.0f, 5 },
+    NumberCase { "NegativeZero", "PRM10", "-0", 3, -0.0f, 5 },
+    NumberCase { "AlgoWithHugeExponent", "INDXALGO0", "1e99999999999", 2, 1.0f / 13.0f, -1 },
+    // "4294967336" used to wrap round to 40 and let the values in; now it is no count at all,
+    // and with no preset named the defaults decide.
+    NumberCase { "CountPastIntRange", "NumParameters", "4294967336", 3, 0.5f, 5 },
+    // "4294967303" used to wrap round to controller 7.
+    NumberCase { "ControllerPastIntRange", "PRM10CC", "4294967303", 3, 0.25f, -1 },
+    NumberCase { "ControllerAtIntMin", "PRM10CC", "-2147483648", 3, 0.25f, -1 },
+    NumberCase { "ControllerWithSign", "PRM10CC", "+7", 3, 0.25f, 7 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A preset file's count past the int range used to wrap round to 30 and load thirty values.
+TEST (HostileInput, PresetCountPastIntRangeLoadsNothing)
+{
+    TempFolder temp;
+    ParameterBank bank;
+    bank.values[3] = 0.25f;
+    temp.write ("Presets/Guitar/Wrapped.pmt", "<Gadgets NumParameters=\"4294967326\" PRM10=\"0.75\"/>");
+    temp.write ("Presets/Guitar/Huge.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"-7e-99999999999999999999\" PRM20=\"1e2147483648\"/>");
+    PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
+    const auto names = presets.getPresetNames (0);
+
+    presets.loadPreset (0, names.indexOf ("Wrapped.pmt"));
+    EXPECT_EQ (bank.values[3].load(), 0.25f);
+
+    presets.loadPreset (0, names.indexOf ("Huge.pmt"));
+    const float tiny = bank.values[3];
+    EXPECT_TRUE (tiny == 0.0f && std::signbit (tiny));
+    EXPECT_EQ (bank.values[4].load(), std::numeric_limits<float>::infinity());
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,4 +1,5 @@
 #include "core/FretwerkAudioProcessor.h"
+#include "core/ParameterXml.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -13,13 +15,15 @@ namespace
 {
 juce::String deeplyNested (int depth)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) depth * 8);
+    // Built as a std::string: appending to a juce::String measures it each time, which made
+    // this quadratic and cost seconds.
+    std::string text;
+    text.reserve ((size_t) depth * 7);
     for (int i = 0; i < depth; ++i)
-        text << "<a>";
+        text += "<a>";
     for (int i = 0; i < depth; ++i)
-        text << "</a>";
-    return text;
+        text += "</a>";
+    return juce::String (text);
 }
 
 juce::MemoryBlock wrapped (const juce::String& text)
@@ -93,7 +97,9 @@ TEST (HostileInput, BrokenUtf8ChangesNothing)
 // Numbers no real chunk holds: exponents of dozens of digits, which overflowed the
 // framework's reader (undefined behaviour), and integers past the int range, which it wrapped
 // round to ordinary values. Each reads as a defined value and the usual range rules follow.
-struct NumberCase
+namespace
+{
+struct HostileNumberCase
 {
     const char* name;
     const char* attribute;
@@ -102,10 +108,11 @@ struct NumberCase
     float value;         // expected stored value
     int controller;      // expected controller assignment
 
-    friend void PrintTo (const NumberCase& c, std::ostream* os) { *os << c.attribute << "=\"" << c.text << "\""; }
+    friend void PrintTo (const HostileNumberCase& c, std::ostream* os) { *os << c.attribute << "=\"" << c.text << "\""; }
 };
 
-class HostileNumber : public ::testing::TestWithParam<NumberCase> {};
+class HostileNumber : public ::testing::TestWithParam<HostileNumberCase> {};
+} // namespace
 
 TEST_P (HostileNumber, ReadsAsADefinedValue)
 {
@@ -139,18 +146,18 @@ TEST_P (HostileNumber, ReadsAsADefinedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (Chunks, HostileNumber, ::testing::Values (
-    NumberCase { "HugeExponent", "PRM10", "1e99999999999", 3, std::numeric_limits<float>::infinity(), 5 },
-    NumberCase { "HugeNegativeExponent", "PRM10", "-1e2147483648", 3, -std::numeric_limits<float>::infinity(), 5 },
-    NumberCase { "TinyExponent", "PRM10", "5e-99999999999", 3, 0.0f, 5 },
-    NumberCase { "NegativeZero", "PRM10", "-0", 3, -0.0f, 5 },
-    NumberCase { "AlgoWithHugeExponent", "INDXALGO0", "1e99999999999", 2, 1.0f / 13.0f, -1 },
+    HostileNumberCase { "HugeExponent", "PRM10", "1e99999999999", 3, std::numeric_limits<float>::infinity(), 5 },
+    HostileNumberCase { "HugeNegativeExponent", "PRM10", "-1e2147483648", 3, -std::numeric_limits<float>::infinity(), 5 },
+    HostileNumberCase { "TinyExponent", "PRM10", "5e-99999999999", 3, 0.0f, 5 },
+    HostileNumberCase { "NegativeZero", "PRM10", "-0", 3, -0.0f, 5 },
+    HostileNumberCase { "AlgoWithHugeExponent", "INDXALGO0", "1e99999999999", 2, 1.0f / 13.0f, -1 },
     // "4294967336" used to wrap round to 40 and let the values in; now it is no count at all,
     // and with no preset named the defaults decide.
-    NumberCase { "CountPastIntRange", "NumParameters", "4294967336", 3, 0.5f, 5 },
+    HostileNumberCase { "CountPastIntRange", "NumParameters", "4294967336", 3, 0.5f, 5 },
     // "4294967303" used to wrap round to controller 7.
-    NumberCase { "ControllerPastIntRange", "PRM10CC", "4294967303", 3, 0.25f, -1 },
-    NumberCase { "ControllerAtIntMin", "PRM10CC", "-2147483648", 3, 0.25f, -1 },
-    NumberCase { "ControllerWithSign", "PRM10CC", "+7", 3, 0.25f, 7 }),
+    HostileNumberCase { "ControllerPastIntRange", "PRM10CC", "4294967303", 3, 0.25f, -1 },
+    HostileNumberCase { "ControllerAtIntMin", "PRM10CC", "-2147483648", 3, 0.25f, -1 },
+    HostileNumberCase { "ControllerWithSign", "PRM10CC", "+7", 3, 0.25f, 7 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A preset file's count past the int range used to wrap round to 30 and load thirty values.
@@ -171,6 +178,55 @@ TEST (HostileInput, PresetCountPastIntRangeLoadsNothing)
     const float tiny = bank.values[3];
     EXPECT_TRUE (tiny == 0.0f && std::signbit (tiny));
     EXPECT_EQ (bank.values[4].load(), std::numeric_limits<float>::infinity());
+}
+
+//======================================================================================
+// Only strictly well-formed UTF-8 is readable. The framework's own check lets overlong forms
+// through, and "\xc0\xa0" before a number is a space to its decoder but not to the number
+// reader: such text is refused as a whole, like any other broken text.
+namespace
+{
+struct Utf8Case { const char* name; std::string bytes; bool valid; };
+
+class TextCheck : public ::testing::TestWithParam<Utf8Case> {};
+} // namespace
+
+TEST_P (TextCheck, AcceptsOnlyWellFormedUtf8)
+{
+    const auto& bytes = GetParam().bytes;
+    EXPECT_EQ (ParameterXml::isValidText (bytes.data(), bytes.size()), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bytes, TextCheck, ::testing::Values (
+    Utf8Case { "Ascii", "PRM10=\"0.5\"", true },
+    Utf8Case { "TwoThreeAndFourBytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8 \xf4\x8f\xbf\xbf", true },
+    Utf8Case { "GarbageAfterZeroByte", std::string ("ok\0\xff", 4), true },
+    Utf8Case { "OverlongSpace", "\xc0\xa0" "5", false },
+    Utf8Case { "OverlongThreeBytes", "\xe0\x80\xa0", false },
+    Utf8Case { "OverlongFourBytes", "\xf0\x80\x80\xa0", false },
+    Utf8Case { "Surrogate", "\xed\xa0\x80", false },
+    Utf8Case { "PastU10FFFF", "\xf4\x90\x80\x80", false },
+    Utf8Case { "LeadF5", "\xf5\x80\x80\x80", false },
+    Utf8Case { "LoneContinuation", "a\x80", false },
+    Utf8Case { "CutShort", "\xe2\x82", false },
+    Utf8Case { "MissingContinuation", "\xe2\x82" "a", false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (HostileInput, OverlongSpaceBeforeANumberChangesNothing)
+{
+    FretwerkAudioProcessor p;
+    p.setParameter (3, 0.25f);
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out (chunk, false);
+        out.writeInt (0x21324356);
+        const char body[] = "<Fretwerk NumParameters=\"40\" PRM10=\"\xc0\xa0" "0.75\"/>";
+        out.writeInt ((int) sizeof (body) - 1);
+        out.write (body, sizeof (body) - 1);
+        out.writeByte (0);
+    }
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (p.getParameter (3), 0.25f);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -29,7 +29,10 @@ juce::String repeated (const char* piece, int times)
 //======================================================================================
 // Ordinary texts read exactly as the framework read them, side by side: whatever a saved
 // project or preset holds keeps its value to the bit.
+namespace
+{
 class NumberTextAsBefore : public ::testing::TestWithParam<const char*> {};
+} // namespace
 
 TEST_P (NumberTextAsBefore, DoubleMatchesTheFramework)
 {
@@ -63,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P (Texts, NumberTextAsBefore, ::testing::Values (
     "nan", "NaN", "-nan", "nAnx", "inf", "-Inf", "+INF", "infinity", "in", "na", "-n", "i"));
 
 // Long digit runs read as doubles as before (as ints the framework wrapped them round).
+namespace
+{
 class NumberTextLongDigitsAsBefore : public NumberTextAsBefore {};
+} // namespace
 
 TEST_P (NumberTextLongDigitsAsBefore, DoubleMatchesTheFramework)
 {
@@ -78,9 +84,12 @@ INSTANTIATE_TEST_SUITE_P (Texts, NumberTextLongDigitsAsBefore, ::testing::Values
 //======================================================================================
 // Where the framework overflowed (undefined behaviour) or gave a plainly wrong value, each
 // text now has one defined result.
-struct DoubleCase { const char* name; juce::String text; double expected; };
+namespace
+{
+struct ParsedDoubleCase { const char* name; juce::String text; double expected; };
 
-class NumberTextDefined : public ::testing::TestWithParam<DoubleCase> {};
+class NumberTextDefined : public ::testing::TestWithParam<ParsedDoubleCase> {};
+} // namespace
 
 TEST_P (NumberTextDefined, DoubleHasASaneValue)
 {
@@ -89,27 +98,30 @@ TEST_P (NumberTextDefined, DoubleHasASaneValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, NumberTextDefined, ::testing::Values (
-    DoubleCase { "ExponentPastInt", "1e2147483648", inf },
-    DoubleCase { "TwentyDigitExponent", "1e99999999999999999999", inf },
-    DoubleCase { "NegativeHugeExponent", "-1e99999999999", -inf },
-    DoubleCase { "TinyExponent", "1e-99999999999", 0.0 },
-    DoubleCase { "NegativeTinyExponent", "-1e-2147483649", -0.0 },
-    DoubleCase { "HugeExponentOfAFraction", "0.5e-99999999999999999999", 0.0 },
-    DoubleCase { "ExponentWithLeadingZeros", "1e000000000000000000000002", 100.0 },
-    DoubleCase { "ZeroAtHugeExponent", "0e400", 0.0 },
-    DoubleCase { "ZerosAtHugeExponent", "-0.000e99999999999", -0.0 },
-    DoubleCase { "NegativeZero", "-0", -0.0 },
-    DoubleCase { "NegativeZeroWithPoint", "-0.", -0.0 },
-    DoubleCase { "FourHundredNines", repeated ("9", 400), inf },
-    DoubleCase { "ElevenHundredDigits", "1" + repeated ("0", 1100), inf },
-    DoubleCase { "LongIntegerWithExponent", "1" + repeated ("0", 400) + "e-350", 1.0e50 },
-    DoubleCase { "LongFraction", "0." + repeated ("0", 400) + "1", 0.0 },
-    DoubleCase { "LongIntegerPastAHugeNegativeExponent", repeated ("7", 5000) + "e-99999999999999", 0.0 }),
+    ParsedDoubleCase { "ExponentPastInt", "1e2147483648", inf },
+    ParsedDoubleCase { "TwentyDigitExponent", "1e99999999999999999999", inf },
+    ParsedDoubleCase { "NegativeHugeExponent", "-1e99999999999", -inf },
+    ParsedDoubleCase { "TinyExponent", "1e-99999999999", 0.0 },
+    ParsedDoubleCase { "NegativeTinyExponent", "-1e-2147483649", -0.0 },
+    ParsedDoubleCase { "HugeExponentOfAFraction", "0.5e-99999999999999999999", 0.0 },
+    ParsedDoubleCase { "ExponentWithLeadingZeros", "1e000000000000000000000002", 100.0 },
+    ParsedDoubleCase { "ZeroAtHugeExponent", "0e400", 0.0 },
+    ParsedDoubleCase { "ZerosAtHugeExponent", "-0.000e99999999999", -0.0 },
+    ParsedDoubleCase { "NegativeZero", "-0", -0.0 },
+    ParsedDoubleCase { "NegativeZeroWithPoint", "-0.", -0.0 },
+    ParsedDoubleCase { "FourHundredNines", repeated ("9", 400), inf },
+    ParsedDoubleCase { "ElevenHundredDigits", "1" + repeated ("0", 1100), inf },
+    ParsedDoubleCase { "LongIntegerWithExponent", "1" + repeated ("0", 400) + "e-350", 1.0e50 },
+    ParsedDoubleCase { "LongFraction", "0." + repeated ("0", 400) + "1", 0.0 },
+    ParsedDoubleCase { "LongIntegerPastAHugeNegativeExponent", repeated ("7", 5000) + "e-99999999999999", 0.0 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-struct IntCase { const char* text; int expected; };
+namespace
+{
+struct ParsedIntCase { const char* text; int expected; };
 
-class NumberTextIntRange : public ::testing::TestWithParam<IntCase> {};
+class NumberTextIntRange : public ::testing::TestWithParam<ParsedIntCase> {};
+} // namespace
 
 TEST_P (NumberTextIntRange, SaturatesInsteadOfWrapping)
 {
@@ -117,12 +129,12 @@ TEST_P (NumberTextIntRange, SaturatesInsteadOfWrapping)
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, NumberTextIntRange, ::testing::Values (
-    IntCase { "2147483647", intMax }, IntCase { "-2147483647", -intMax },
-    IntCase { "-2147483648", intMin },
-    IntCase { "2147483648", intMax }, IntCase { "-2147483649", intMin },
-    IntCase { "4294967336", intMax },                // the framework wrapped this round to 40
-    IntCase { "-4294967297", intMin },               // ... and this to -1
-    IntCase { "99999999999999999999999999999", intMax }, IntCase { "-000000000000000000000000012", -12 }));
+    ParsedIntCase { "2147483647", intMax }, ParsedIntCase { "-2147483647", -intMax },
+    ParsedIntCase { "-2147483648", intMin },
+    ParsedIntCase { "2147483648", intMax }, ParsedIntCase { "-2147483649", intMin },
+    ParsedIntCase { "4294967336", intMax },                // the framework wrapped this round to 40
+    ParsedIntCase { "-4294967297", intMin },               // ... and this to -1
+    ParsedIntCase { "99999999999999999999999999999", intMax }, ParsedIntCase { "-000000000000000000000000012", -12 }));
 
 //======================================================================================
 // Every float, written with 20 significant digits, reads back to the same bits: zeros of

@@ -49,8 +49,10 @@ bool zeroMantissa (std::string_view text, bool& negative)
 
 void compareWithFramework (const juce::String& text)
 {
+    // Text that is not strictly UTF-8 (an overlong space, say) never reaches the readers:
+    // the chunk and the preset loader refuse it whole.
     const std::string_view raw (text.toRawUTF8());
-    if (! frameworkCanRead (raw))
+    if (! frameworkCanRead (raw) || ! ParameterXml::isValidText (raw.data(), raw.size()))
         return;
 
     fuzz::expect (NumberText::parseInt (text) == text.getIntValue(), "an integer reads as the framework read it");
@@ -61,8 +63,11 @@ void compareWithFramework (const juce::String& text)
         fuzz::expect (ours == 0.0 && std::signbit (ours) == negative, "zeros read as zeros of their sign");
     else if (std::isnan (theirs))
         fuzz::expect (std::isnan (ours), "not-a-number reads as before");
-    else
-        fuzz::expect (std::memcmp (&ours, &theirs, sizeof (ours)) == 0, "a number reads as the framework read it");
+    else if (std::memcmp (&ours, &theirs, sizeof (ours)) != 0)
+    {
+        fprintf (stderr, "'%s': %.17g, the framework %.17g\n", raw.data(), ours, theirs);
+        fuzz::expect (false, "a number reads as the framework read it");
+    }
 }
 } // namespace
 

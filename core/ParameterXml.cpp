@@ -1,5 +1,7 @@
 #include "ParameterXml.h"
 
+#include "NumberText.h"
+
 #include "gadgets/dsp/DspCommon.h"
 
 #include <charconv>
@@ -38,11 +40,12 @@ void readParameters (const juce::XmlElement& element, ParameterBank& bank, int c
     {
         const auto& name = bank.getXmlName (i);
         if (ParameterBank::kindOf (i) == ParameterBank::algo)
-            bank.setPlainValue (i, (float) element.getIntAttribute (name));
+            bank.setPlainValue (i, (float) NumberText::intAttribute (element, name));
         else
-            bank.values[(size_t) i] = (float) element.getDoubleAttribute (name);
+            bank.values[(size_t) i] = (float) NumberText::doubleAttribute (element, name);
     }
 }
+
 bool withinElementLimit (const char* utf8, size_t numBytes) noexcept
 {
     // Every element starts with '<' and a name; '<' cannot occur unescaped anywhere else except
@@ -61,8 +64,39 @@ bool withinElementLimit (const char* utf8, size_t numBytes) noexcept
 
 bool isValidText (const char* utf8, size_t numBytes) noexcept
 {
-    return numBytes <= (size_t) std::numeric_limits<int>::max()
-        && juce::CharPointer_UTF8::isValidString (utf8, (int) numBytes);
+    // Strict UTF-8 up to the first zero byte, where the framework's strings end. Overlong
+    // forms, surrogates and code points past U+10FFFF are refused too: the framework's own
+    // check lets them through, and a number preceded by an overlong space would then read
+    // differently depending on who decodes it.
+    if (numBytes > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    const auto* p = reinterpret_cast<const unsigned char*> (utf8);
+    const auto* end = p + numBytes;
+    while (p != end && *p != 0)
+    {
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf;   // allowed range of the first continuation byte
+        if (lead >= 0xc2 && lead <= 0xdf)      { extra = 1; }
+        else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
+        else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef) { extra = 2; }
+        else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3) { extra = 3; }
+        else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
+        else                                   return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+        for (int i = 0; i < extra; ++i, ++p)
+            if ((*p & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)

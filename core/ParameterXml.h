@@ -27,8 +27,9 @@ void readParameters (const juce::XmlElement& element, ParameterBank& bank, int c
 bool withinElementLimit (const char* utf8, size_t numBytes) noexcept;
 constexpr int maxElements = 1000;
 
-// False unless the bytes are well-formed UTF-8. The framework's strings decode without
-// checking, and a broken sequence makes them read past the end of the text.
+// False unless the bytes up to the first zero byte are well-formed UTF-8. The framework's
+// strings decode without checking, and a broken sequence makes them read past the end of the
+// text.
 bool isValidText (const char* utf8, size_t numBytes) noexcept;
 
 // juce::parseXML for valid UTF-8 text that passes the element limit, nullptr otherwise.

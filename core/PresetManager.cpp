@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "NumberText.h"
 #include "ParameterXml.h"
 
 namespace
@@ -164,7 +165,7 @@ void PresetManager::loadPreset (int folderIndex, int fileIndex)
 
     if (const auto xml = ParameterXml::parseDocument (bytes.toString()))
     {
-        const int count = xml->getIntAttribute ("NumParameters");
+        const int count = NumberText::intAttribute (*xml, "NumParameters");
         if (count <= ParameterBank::numParameters)
             ParameterXml::readParameters (*xml, *bank, count);
     }

@@ -1,5 +1,6 @@
 #include "StateChunk.h"
 
+#include "NumberText.h"
 #include "ParameterXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,14 +81,14 @@ void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager
     }
 
     // The chunk's own values win over those of the preset it names.
-    if (! xml->hasAttribute ("NumParameters") || xml->getIntAttribute ("NumParameters") != ParameterBank::numParameters)
+    if (! xml->hasAttribute ("NumParameters") || NumberText::intAttribute (*xml, "NumParameters") != ParameterBank::numParameters)
         return;
 
     ParameterXml::readParameters (*xml, bank, ParameterBank::numParameters);
 
     for (int i = 0; i < ParameterBank::numParameters; ++i)
     {
-        const int cc = xml->getIntAttribute (bank.getXmlName (i) + "CC");
+        const int cc = NumberText::intAttribute (*xml, bank.getXmlName (i) + "CC");
         // A number no MIDI controller can send is kept as "none" rather than as a stale mark.
         bank.setControllerAssignment (i, (cc >= -1 && cc <= 127) ? cc : -1);
     }

@@ -1,7 +1,13 @@
 #include "core/FretwerkAudioProcessor.h"
+#include "core/ParameterXml.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -9,13 +15,15 @@ namespace
 {
 juce::String deeplyNested (int depth)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) depth * 8);
+    // Built as a std::string: appending to a juce::String measures it each time, which made
+    // this quadratic and cost seconds.
+    std::string text;
+    text.reserve ((size_t) depth * 7);
     for (int i = 0; i < depth; ++i)
-        text << "<a>";
+        text += "<a>";
     for (int i = 0; i < depth; ++i)
-        text << "</a>";
-    return text;
+        text += "</a>";
+    return juce::String (text);
 }
 
 juce::MemoryBlock wrapped (const juce::String& text)
@@ -83,6 +91,142 @@ TEST (HostileInput, BrokenUtf8ChangesNothing)
     PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
     presets.loadPreset (0, 0);
     EXPECT_EQ (bank.values[3].load(), 0.25f);
+}
+
+//======================================================================================
+// Numbers no real chunk holds: exponents of dozens of digits, which overflowed the
+// framework's reader (undefined behaviour), and integers past the int range, which it wrapped
+// round to ordinary values. Each reads as a defined value and the usual range rules follow.
+namespace
+{
+struct HostileNumberCase
+{
+    const char* name;
+    const char* attribute;
+    const char* text;
+    int index;           // the parameter whose value or controller is checked
+    float value;         // expected stored value
+    int controller;      // expected controller assignment
+
+    friend void PrintTo (const HostileNumberCase& c, std::ostream* os) { *os << c.attribute << "=\"" << c.text << "\""; }
+};
+
+class HostileNumber : public ::testing::TestWithParam<HostileNumberCase> {};
+} // namespace
+
+TEST_P (HostileNumber, ReadsAsADefinedValue)
+{
+    const auto& c = GetParam();
+    TempFolder temp;
+    FretwerkAudioProcessor p;
+    p.presetManager = std::make_unique<PresetManager> (&p.parameters, temp.folder);
+    p.parameters.values[3] = 0.25f;   // not the default, so a chunk whose values are read shows
+    p.parameters.setControllerAssignment (3, 5);
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute (c.attribute, c.text);
+    const auto chunk = wrapped (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    const float value = p.parameters.values[(size_t) c.index];
+    EXPECT_EQ (std::memcmp (&value, &c.value, sizeof (float)), 0) << value;
+    EXPECT_EQ (p.parameters.getControllerAssignment (c.index), c.controller);
+
+    // Whatever was read, the chunk saves and restores and the audio stays finite.
+    p.getStateInformation (saved);
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    p.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, HostileNumber, ::testing::Values (
+    HostileNumberCase { "HugeExponent", "PRM10", "1e99999999999", 3, std::numeric_limits<float>::infinity(), 5 },
+    HostileNumberCase { "HugeNegativeExponent", "PRM10", "-1e2147483648", 3, -std::numeric_limits<float>::infinity(), 5 },
+    HostileNumberCase { "TinyExponent", "PRM10", "5e-99999999999", 3, 0.0f, 5 },
+    HostileNumberCase { "NegativeZero", "PRM10", "-0", 3, -0.0f, 5 },
+    HostileNumberCase { "AlgoWithHugeExponent", "INDXALGO0", "1e99999999999", 2, 1.0f / 13.0f, -1 },
+    // "4294967336" used to wrap round to 40 and let the values in; now it is no count at all,
+    // and with no preset named the defaults decide.
+    HostileNumberCase { "CountPastIntRange", "NumParameters", "4294967336", 3, 0.5f, 5 },
+    // "4294967303" used to wrap round to controller 7.
+    HostileNumberCase { "ControllerPastIntRange", "PRM10CC", "4294967303", 3, 0.25f, -1 },
+    HostileNumberCase { "ControllerAtIntMin", "PRM10CC", "-2147483648", 3, 0.25f, -1 },
+    HostileNumberCase { "ControllerWithSign", "PRM10CC", "+7", 3, 0.25f, 7 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A preset file's count past the int range used to wrap round to 30 and load thirty values.
+TEST (HostileInput, PresetCountPastIntRangeLoadsNothing)
+{
+    TempFolder temp;
+    ParameterBank bank;
+    bank.values[3] = 0.25f;
+    temp.write ("Presets/Guitar/Wrapped.pmt", "<Gadgets NumParameters=\"4294967326\" PRM10=\"0.75\"/>");
+    temp.write ("Presets/Guitar/Huge.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"-7e-99999999999999999999\" PRM20=\"1e2147483648\"/>");
+    PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
+    const auto names = presets.getPresetNames (0);
+
+    presets.loadPreset (0, names.indexOf ("Wrapped.pmt"));
+    EXPECT_EQ (bank.values[3].load(), 0.25f);
+
+    presets.loadPreset (0, names.indexOf ("Huge.pmt"));
+    const float tiny = bank.values[3];
+    EXPECT_TRUE (tiny == 0.0f && std::signbit (tiny));
+    EXPECT_EQ (bank.values[4].load(), std::numeric_limits<float>::infinity());
+}
+
+//======================================================================================
+// Only strictly well-formed UTF-8 is readable. The framework's own check lets overlong forms
+// through, and "\xc0\xa0" before a number is a space to its decoder but not to the number
+// reader: such text is refused as a whole, like any other broken text.
+namespace
+{
+struct Utf8Case { const char* name; std::string bytes; bool valid; };
+
+class TextCheck : public ::testing::TestWithParam<Utf8Case> {};
+} // namespace
+
+TEST_P (TextCheck, AcceptsOnlyWellFormedUtf8)
+{
+    const auto& bytes = GetParam().bytes;
+    EXPECT_EQ (ParameterXml::isValidText (bytes.data(), bytes.size()), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bytes, TextCheck, ::testing::Values (
+    Utf8Case { "Ascii", "PRM10=\"0.5\"", true },
+    Utf8Case { "TwoThreeAndFourBytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8 \xf4\x8f\xbf\xbf", true },
+    Utf8Case { "GarbageAfterZeroByte", std::string ("ok\0\xff", 4), true },
+    Utf8Case { "OverlongSpace", "\xc0\xa0" "5", false },
+    Utf8Case { "OverlongThreeBytes", "\xe0\x80\xa0", false },
+    Utf8Case { "OverlongFourBytes", "\xf0\x80\x80\xa0", false },
+    Utf8Case { "Surrogate", "\xed\xa0\x80", false },
+    Utf8Case { "PastU10FFFF", "\xf4\x90\x80\x80", false },
+    Utf8Case { "LeadF5", "\xf5\x80\x80\x80", false },
+    Utf8Case { "LoneContinuation", "a\x80", false },
+    Utf8Case { "CutShort", "\xe2\x82", false },
+    Utf8Case { "MissingContinuation", "\xe2\x82" "a", false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (HostileInput, OverlongSpaceBeforeANumberChangesNothing)
+{
+    FretwerkAudioProcessor p;
+    p.setParameter (3, 0.25f);
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out (chunk, false);
+        out.writeInt (0x21324356);
+        const char body[] = "<Fretwerk NumParameters=\"40\" PRM10=\"\xc0\xa0" "0.75\"/>";
+        out.writeInt ((int) sizeof (body) - 1);
+        out.write (body, sizeof (body) - 1);
+        out.writeByte (0);
+    }
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (p.getParameter (3), 0.25f);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

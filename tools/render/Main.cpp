@@ -3,6 +3,7 @@
 // clip into a 32-bit float stereo WAV file, and prints the levels it saw.
 
 #include "core/FretwerkAudioProcessor.h"
+#include "core/NumberText.h"
 #include "core/ParameterXml.h"
 #include "editor/FretwerkAudioProcessorEditor.h"
 
@@ -215,7 +216,7 @@ void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
     if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))
         fail (file.getFileName() + " is not a preset file; give a .pmt file as Fretwerk saves them (see presets/)");
 
-    const int n = xml->getIntAttribute ("NumParameters");
+    const int n = NumberText::intAttribute (*xml, "NumParameters");
     if (n > ParameterBank::numParameters)
         fail (file.getFileName() + " declares " + juce::String (n) + " parameters, more than "
               + juce::String (ParameterBank::numParameters) + "; it was not written by this version of Fretwerk");

@@ -1,6 +1,10 @@
 #include "GadgetN14.h"
 
 #include "dsp/AllpassRead.h"
+#include "dsp/DoubleKernels.h"
+
+#include <array>
+#include <cmath>
 
 namespace
 {
@@ -51,6 +55,48 @@ void GadgetN14::updateInternals()
     maxChorusDelay = rate * 10.0f / 1000.0f;
 }
 
+namespace
+{
+// Bounds of the detector value around a level threshold in dB: below lo the level is surely
+// under the threshold, above hi surely over it; only between them is the logarithm needed.
+// The margin of 1e-4 (under a thousandth of a dB) is far wider than the rounding of the
+// level, so the gate decides exactly as if the level were worked out every sample.
+struct LevelBounds
+{
+    float lo, hi;
+
+    explicit LevelBounds (float thresholdDb) noexcept
+    {
+        const double e = std::pow (10.0, (double) thresholdDb / 20.0);
+        lo = (float) (e * (1.0 - 1e-4));
+        hi = (float) (e * (1.0 + 1e-4));
+    }
+};
+
+inline float levelDb (float env) noexcept
+{
+    return env > 0.0f ? 20.0f * std::log10 (env) : -300.0f;
+}
+
+inline bool levelBelow (float env, float thresholdDb, LevelBounds b) noexcept
+{
+    if (env < b.lo)
+        return true;
+    if (env > b.hi)
+        return false;
+    return levelDb (env) < thresholdDb;
+}
+
+inline bool levelAbove (float env, float thresholdDb, LevelBounds b) noexcept
+{
+    if (env > b.hi)
+        return true;
+    if (env < b.lo)
+        return false;
+    return levelDb (env) > thresholdDb;
+}
+} // namespace
+
 void GadgetN14::process (float* left, float* right, int n, float)
 {
     if (! beginBlock())
@@ -62,72 +108,122 @@ void GadgetN14::process (float* left, float* right, int n, float)
     tremoloRight.beginBlock (tremoloRate, sampleRate);
 
     const float chorusSwing = maxChorusDelay - minChorusDelay;
+    const LevelBounds onBounds (onThreshold), offBounds (offThreshold);
 
-    for (int i = 0; i < n; ++i)
+    // The recursion state in locals: the compiler keeps it in registers, and nothing in the
+    // loop below calls out except the rare exact level check.
+    float envelopeValue = env;
+    int count = counter;
+    bool gateOn = on;
+    int lookIndex = lookaheadIndex;
+    int chorusAt = chorusIndex;
+    float memoryL = zLeft, memoryR = zRight;
+    auto gainS = gainSmoother, chorusSL = chorusSmootherLeft, chorusSR = chorusSmootherRight;
+    auto tremoloSL = tremoloSmootherLeft, tremoloSR = tremoloSmootherRight;
+
+    // The four oscillators depend only on the sample index, so their sines are worked out
+    // for a stretch of samples at a time, side by side.
+    constexpr int stretch = 64;
+    std::array<float, stretch> chorusSineL, chorusSineR, tremoloSineL, tremoloSineR;
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const float inL = left[i];
-        const float inR = right[i];
-
-        // Peak detector: instant attack, 50 ms exponential release.
-        float x = std::abs (inL + inR) * 0.5f;
-        if (! (x > env))
-            x = (1.0f - release) * x + release * env;
-        env = x;
-
-        const float level = env > 0.0f ? 20.0f * std::log10 (env) : -300.0f;
-
-        if (on && level < offThreshold)
-            on = false;
-        if (! on && level > onThreshold)
+        const int length = juce::jmin (stretch, n - start);
+        for (int j = 0; j < length; ++j)
         {
-            on = true;
-            counter = 0;
+            chorusSineL[(size_t) j] = chorusLfoLeft.argument (start + j);
+            chorusSineR[(size_t) j] = chorusLfoRight.argument (start + j);
+            tremoloSineL[(size_t) j] = tremoloLeft.argument (start + j);
+            tremoloSineR[(size_t) j] = tremoloRight.argument (start + j);
+        }
+        for (int j = 0; j < length; ++j)
+        {
+            chorusSineL[(size_t) j] = dsp::kernels::sin (chorusSineL[(size_t) j]);
+            chorusSineR[(size_t) j] = dsp::kernels::sin (chorusSineR[(size_t) j]);
+            tremoloSineL[(size_t) j] = dsp::kernels::sin (tremoloSineL[(size_t) j]);
+            tremoloSineR[(size_t) j] = dsp::kernels::sin (tremoloSineR[(size_t) j]);
         }
 
-        // A straight line in dB from -60 to 0; closing the gate leaves the gain alone, only a
-        // new attack starts the fade again.
-        ++counter;
-        float gain;
-        if (counter < rampLength)
+        float* const l = left + start;
+        float* const r = right + start;
+
+        for (int j = 0; j < length; ++j)
         {
-            gain = std::pow (10.0f, ((float) counter * 60.0f / (float) rampLength - 60.0f) / 20.0f);
+            const float inL = l[j];
+            const float inR = r[j];
+
+            // Peak detector: instant attack, 50 ms exponential release.
+            float x = std::abs (inL + inR) * 0.5f;
+            if (! (x > envelopeValue))
+                x = (1.0f - release) * x + release * envelopeValue;
+            envelopeValue = x;
+
+            if (gateOn && levelBelow (envelopeValue, offThreshold, offBounds))
+                gateOn = false;
+            if (! gateOn && levelAbove (envelopeValue, onThreshold, onBounds))
+            {
+                gateOn = true;
+                count = 0;
+            }
+
+            // A straight line in dB from -60 to 0; closing the gate leaves the gain alone, only
+            // a new attack starts the fade again.
+            ++count;
+            float gain;
+            if (count < rampLength)
+            {
+                gain = dsp::kernels::exp10 (((float) count * 60.0f / (float) rampLength - 60.0f) / 20.0f);
+            }
+            else
+            {
+                count = rampLength;
+                gain = 1.0f;
+            }
+
+            const float gs = gainS.processSample (gain);
+
+            lookaheadLeft[(size_t) lookIndex] = inL;
+            lookaheadRight[(size_t) lookIndex] = inR;
+            const int readIndex = (lookIndex + lookahead) & lookaheadMask;
+            const float wL = gs * lookaheadLeft[(size_t) readIndex];
+            const float wR = gs * lookaheadRight[(size_t) readIndex];
+            lookIndex = dsp::stepBackward (lookIndex, lookaheadSize);
+
+            const float scL = chorusSineL[(size_t) j];
+            const float scR = chorusSineR[(size_t) j];
+            const float dL = chorusSL.processSample ((scL * 0.5f + 0.5f) * chorusSwing + minChorusDelay + 1.0f);
+            const float dR = chorusSR.processSample ((scR * 0.5f + 0.5f) * chorusSwing + minChorusDelay + 1.0f);
+            const int kL = (int) std::floor (dL);
+            const int kR = (int) std::floor (dR);
+            const float cL = dsp::allpassRead (chorusLeft.data(), chorusMask, chorusAt + kL, dL - (float) kL, memoryL);
+            const float cR = dsp::allpassRead (chorusRight.data(), chorusMask, chorusAt + kR, dR - (float) kR, memoryR);
+
+            chorusLeft[(size_t) chorusAt] = wL - cL * chorusFeedback;
+            chorusRight[(size_t) chorusAt] = wR - cR * chorusFeedback;
+            chorusAt = dsp::stepBackward (chorusAt, chorusSize);
+            dsp::flushDenormal (chorusLeft[(size_t) chorusAt]);
+            dsp::flushDenormal (chorusRight[(size_t) chorusAt]);
+
+            const float tL = tremoloSL.processSample (tremoloSineL[(size_t) j] * tremoloDepth + 1.0f);
+            const float tR = tremoloSR.processSample (tremoloSineR[(size_t) j] * tremoloDepth + 1.0f);
+
+            l[j] = tL * wetMix * (cL + wL) * 0.5f + wL * dryMix;
+            r[j] = tR * wetMix * (cR + wR) * 0.5f + wR * dryMix;
         }
-        else
-        {
-            counter = rampLength;
-            gain = 1.0f;
-        }
-
-        const float gs = gainSmoother.processSample (gain);
-
-        lookaheadLeft[(size_t) lookaheadIndex] = inL;
-        lookaheadRight[(size_t) lookaheadIndex] = inR;
-        const int readIndex = (lookaheadIndex + lookahead) & lookaheadMask;
-        const float wL = gs * lookaheadLeft[(size_t) readIndex];
-        const float wR = gs * lookaheadRight[(size_t) readIndex];
-        lookaheadIndex = dsp::stepBackward (lookaheadIndex, lookaheadSize);
-
-        const float scL = std::sin (chorusLfoLeft.argument (i));
-        const float scR = std::sin (chorusLfoRight.argument (i));
-        const float dL = chorusSmootherLeft.processSample ((scL * 0.5f + 0.5f) * chorusSwing + minChorusDelay + 1.0f);
-        const float dR = chorusSmootherRight.processSample ((scR * 0.5f + 0.5f) * chorusSwing + minChorusDelay + 1.0f);
-        const int kL = (int) std::floor (dL);
-        const int kR = (int) std::floor (dR);
-        const float cL = dsp::allpassRead (chorusLeft.data(), chorusMask, chorusIndex + kL, dL - (float) kL, zLeft);
-        const float cR = dsp::allpassRead (chorusRight.data(), chorusMask, chorusIndex + kR, dR - (float) kR, zRight);
-
-        chorusLeft[(size_t) chorusIndex] = wL - cL * chorusFeedback;
-        chorusRight[(size_t) chorusIndex] = wR - cR * chorusFeedback;
-        chorusIndex = dsp::stepBackward (chorusIndex, chorusSize);
-        dsp::flushDenormal (chorusLeft[(size_t) chorusIndex]);
-        dsp::flushDenormal (chorusRight[(size_t) chorusIndex]);
-
-        const float tL = tremoloSmootherLeft.processSample (std::sin (tremoloLeft.argument (i)) * tremoloDepth + 1.0f);
-        const float tR = tremoloSmootherRight.processSample (std::sin (tremoloRight.argument (i)) * tremoloDepth + 1.0f);
-
-        left[i] = tL * wetMix * (cL + wL) * 0.5f + wL * dryMix;
-        right[i] = tR * wetMix * (cR + wR) * 0.5f + wR * dryMix;
     }
+
+    env = envelopeValue;
+    counter = count;
+    on = gateOn;
+    lookaheadIndex = lookIndex;
+    chorusIndex = chorusAt;
+    zLeft = memoryL;
+    zRight = memoryR;
+    gainSmoother = gainS;
+    chorusSmootherLeft = chorusSL;
+    chorusSmootherRight = chorusSR;
+    tremoloSmootherLeft = tremoloSL;
+    tremoloSmootherRight = tremoloSR;
 
     dsp::flushDenormal (env);
     gainSmoother.flush();

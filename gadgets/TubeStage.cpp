@@ -1,80 +1,213 @@
 #include "TubeStage.h"
 
+#include "dsp/Float4Select.h"
+
 #include <cmath>
+
+using dsp::Float4;
 
 namespace
 {
-// Coefficients that hold for a whole block.
-struct BlockCoefficients
+constexpr float plateSupply = 300.0f;
+constexpr float plateScale = 1e-5f;   // plate current per volt below the supply
+constexpr float gridScale = 5e-6f;
+
+// The grid conducts above this input; compared in double precision. As a float bound: the
+// largest float that is not above it, so that u > bound in float means the same as
+// (double) u > threshold.
+constexpr double gridThreshold = -0.251096833179776;
+
+float gridBound()
 {
-    float invFs, hpA, hpB, hpC, preGain, postGain;
+    float f = (float) gridThreshold;
+    if ((double) f > gridThreshold)
+        f = std::nextafter (f, -1.0f);
+    return f;
+}
+
+// The grid current polynomial of the model, u - c.
+float gridExcess (float u)
+{
+    if ((double) u <= gridThreshold)
+        return 0.0f;
+    const float c = u * u * u * (8.42395e-6f - 9.449697e-12f * (u * u * u)) + 0.02942225f * u
+                    - 0.22971919f - 0.0006697137f * (u * u);
+    return u - c;
+}
+
+// Per block and channel: the gains, the 30 Hz coupling high-pass and the cathode step folded
+// into constants.
+//
+// The cathode takes one midpoint step of dV/dt = K (s - a V) per sample, with s the sum of
+// the plate and grid currents. That step is linear in V and s, so it is V' = alpha V + beta s
+// with alpha = 1 - a beta and beta = K T (1 - a K T / 2) (T the sample period). The currents
+// are, with d = u + 1.5 (u the grid voltage) and q = |d|^3 + 3 |d|^2 + 6 |d| + 12:
+//   plate curve p = 200 - 100 (f d / (f |d| + 12)) = A + B / q, with A = 100 and B = 1200
+//   for d > 0, A = 300 and B = -1200 otherwise (f |d| + 12 is q), both scaled by the soft
+//   limit 1 - 0.006 u when u > 0;
+//   plate current (300 - p) 1e-5, grid current (u - c) 5e-6.
+// So beta s is a part that needs no division plus a part over q; the next sample's grid
+// voltage needs only their sum, and the polynomials in u run beside the division instead of
+// after it. Mathematically this is the model's arithmetic; the float results differ from a
+// literal evaluation only by rounding.
+struct Coefficients
+{
+    float preGain, postGain, alpha, beta;
+    float hpA, hpB, hpC;
+    // beta times the constants of the currents
+    float base200, base06;              // plate part without division, for d > 0
+    float swing12, swing72;             // plate part over q: beta 1e-5 (1200 - 7.2 u)
+    float grid0, grid1, grid2, grid3, grid6;
 };
 
-BlockCoefficients beginBlock (TubeStage& stage)
+Coefficients beginBlock (TubeStage& stage)
 {
     const float fs = (float) stage.sampleRate;
+    const float invFs = 1.0f / fs;
     const float t = std::tan (94.24778f / fs);   // 30 Hz coupling high-pass
     const float d0 = 1.0f / (t + 1.0f);
     stage.setDrive (stage.drive);
-    return { 1.0f / fs, (t - 1.0f) * d0, d0, -d0, stage.preGain, stage.postGain };
+
+    constexpr double a = 0.001, K = 100000.0;
+    const double kt = K * (double) invFs;
+    const double beta = kt * (1.0 - a * 0.5 * kt);
+    const double alpha = 1.0 - a * beta;
+    const double plate = beta * plateScale, grid = beta * gridScale;
+
+    return { stage.preGain, stage.postGain, (float) alpha, (float) beta,
+             (t - 1.0f) * d0, d0, -d0,
+             (float) (plate * 200.0), (float) (plate * 0.6),
+             (float) (plate * 1200.0), (float) (plate * 7.2),
+             (float) (grid * 0.22971919), (float) (grid * (1.0 - 0.02942225)), (float) (grid * 0.0006697137),
+             (float) (grid * 8.42395e-6), (float) (grid * 9.449697e-12) };
 }
 
-// The recursion state of one channel, held in locals across a block so that the compiler
-// keeps it in registers.
-struct ChannelState
+// The left and right channels in lanes 0 and 1 (2 and 3 repeat them and are not used).
+Float4 lanes (float l, float r) noexcept { return Float4::of (l, r, l, r); }
+
+struct LaneCoefficients
 {
-    float cathodeVoltage, plateCurrent, gridCurrent, couplingState;
+    Float4 preGain, postGain, alpha, hpA, hpB, hpC, base200, base06, swing12, swing72,
+           grid0, grid1, grid2, grid3, grid6;
 
-    explicit ChannelState (const TubeStage& s)
-        : cathodeVoltage (s.cathodeVoltage), plateCurrent (s.plateCurrent),
-          gridCurrent (s.gridCurrent), couplingState (s.couplingState) {}
-
-    void storeTo (TubeStage& s) const
-    {
-        s.cathodeVoltage = cathodeVoltage;
-        s.plateCurrent = plateCurrent;
-        s.gridCurrent = gridCurrent;
-        s.couplingState = couplingState;
-    }
-
-    // One sample. Each step feeds the next through the cathode and the two currents, so a
-    // sample costs the latency of this whole chain of dependent operations.
-    float step (float x, const BlockCoefficients& k) noexcept
-    {
-        constexpr float a = 0.001f;
-        constexpr float K = 100000.0f;
-        constexpr float supply = 300.0f;
-
-        // One midpoint step of dV/dt = K (s - a V) for the cathode.
-        const float s = plateCurrent + gridCurrent;
-        const float m = a * (cathodeVoltage + 0.5f * K * k.invFs * (s - a * cathodeVoltage));
-        const float vNew = cathodeVoltage + K * k.invFs * (s - m);
-
-        const float u = x * k.preGain - vNew;
-        const float d = u + 1.5f;
-        const float e = std::abs (d);
-        const float f = (e + 3.0f) * e + 6.0f;
-        float p = 200.0f - (f * d / (f * e + 12.0f)) * 100.0f;
-        if (u > 0.0f)
-            p = p * (1.0f - 0.006f * u);
-
-        float c;
-        if ((double) u <= -0.251096833179776)
-            c = u;
-        else
-            c = u * u * u * (8.42395e-6f - 9.449697e-12f * (u * u * u)) + 0.02942225f * u
-                - 0.22971919f - 0.0006697137f * (u * u);
-
-        plateCurrent = (supply - p) * 1e-5f;
-        gridCurrent = (u - c) * 5e-6f;
-
-        const float y = p * k.hpB + couplingState;
-        couplingState = p * k.hpC - y * k.hpA;
-
-        cathodeVoltage = vNew;
-        return y * 0.005f * k.postGain;
-    }
+    LaneCoefficients (const Coefficients& l, const Coefficients& r)
+        : preGain (lanes (l.preGain, r.preGain)), postGain (lanes (l.postGain, r.postGain)),
+          alpha (lanes (l.alpha, r.alpha)), hpA (lanes (l.hpA, r.hpA)), hpB (lanes (l.hpB, r.hpB)),
+          hpC (lanes (l.hpC, r.hpC)), base200 (lanes (l.base200, r.base200)), base06 (lanes (l.base06, r.base06)),
+          swing12 (lanes (l.swing12, r.swing12)), swing72 (lanes (l.swing72, r.swing72)),
+          grid0 (lanes (l.grid0, r.grid0)), grid1 (lanes (l.grid1, r.grid1)), grid2 (lanes (l.grid2, r.grid2)),
+          grid3 (lanes (l.grid3, r.grid3)), grid6 (lanes (l.grid6, r.grid6)) {}
 };
+
+void feedbackFromCurrents (TubeStage& s, const Coefficients& k)
+{
+    if (! s.feedbackValid)
+    {
+        s.feedbackBase = k.beta * (s.plateCurrent + s.gridCurrent);
+        s.feedbackGrid = 0.0f;
+        s.feedbackGridTop = 0.0f;
+        s.feedbackSwing = 0.0f;
+        s.feedbackValid = true;
+    }
+}
+
+// Both stages in one pass. Without a right buffer the second lane runs a copy of the left
+// stage on the left input and its results are thrown away.
+void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
+{
+    const auto kl = beginBlock (leftStage);
+    const auto kr = beginBlock (rightStage);
+    feedbackFromCurrents (leftStage, kl);
+    feedbackFromCurrents (rightStage, kr);
+    const LaneCoefficients k (kl, kr);
+
+    const Float4 zero = Float4::fill (0.0f), half = Float4::fill (1.5f);
+    const Float4 hundred = Float4::fill (100.0f), threeHundred = Float4::fill (300.0f);
+    const Float4 plus1200 = Float4::fill (1200.0f), minus1200 = Float4::fill (-1200.0f);
+    const Float4 three = Float4::fill (3.0f), six = Float4::fill (6.0f), twelve = Float4::fill (12.0f);
+    const Float4 limit = Float4::fill (0.006f), outScale = Float4::fill (0.005f);
+    const Float4 gridStart = Float4::fill (gridBound());
+    const Float4 swingNeg = zero - k.swing12;
+
+    Float4 cathode = lanes (leftStage.cathodeVoltage, rightStage.cathodeVoltage);
+    Float4 base = lanes (leftStage.feedbackBase, rightStage.feedbackBase);
+    Float4 grid = lanes (leftStage.feedbackGrid, rightStage.feedbackGrid);
+    Float4 gridTop = lanes (leftStage.feedbackGridTop, rightStage.feedbackGridTop);
+    Float4 swing = lanes (leftStage.feedbackSwing, rightStage.feedbackSwing);
+    Float4 coupling = lanes (leftStage.couplingState, rightStage.couplingState);
+    Float4 plate = zero, u = zero;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xl = left[i];
+        const float xr = right != nullptr ? right[i] : xl;
+        const Float4 x = lanes (xl, xr) * k.preGain;
+
+        // The grid voltage plus 1.5 from the previous sample's currents; only the last
+        // addition waits for the previous division.
+        const Float4 aV = k.alpha * cathode;
+        const Float4 d = ((((x + half) - aV) - base) - grid - gridTop) + swing;
+        cathode = aV + (((base + grid + gridTop) - swing));
+        u = d - half;
+
+        const Float4 e = dsp::magnitude (d);
+        const Float4 q = (d * d) * (e + three) + (e * six + twelve);
+
+        const dsp::Mask4 positive = dsp::greaterThan (d, zero);
+        const dsp::Mask4 limited = dsp::greaterThan (u, zero);
+        const dsp::Mask4 conducts = dsp::greaterThan (u, gridStart);
+
+        // Plate curve A + B / q, with the soft limit folded into A and B.
+        const Float4 plateA = dsp::select (limited, hundred - (limit * hundred) * u,
+                                           dsp::select (positive, hundred, threeHundred));
+        const Float4 plateB = dsp::select (limited, plus1200 - (limit * plus1200) * u,
+                                           dsp::select (positive, plus1200, minus1200));
+        const Float4 swingTop = dsp::select (limited, k.swing12 - k.swing72 * u,
+                                             dsp::select (positive, k.swing12, swingNeg));
+        const Float4 baseNext = dsp::select (limited, k.base200 + k.base06 * u,
+                                             dsp::keepWhere (positive, k.base200));
+
+        // Grid current, beta 5e-6 (u - c), in three parts: the sixth power is ready no later
+        // than the others and its own subtraction shortens the way to the next sample.
+        const Float4 u2 = u * u;
+        const Float4 u2c = dsp::keepWhere (conducts, u2);
+        const Float4 gridLow = dsp::keepWhere (conducts, k.grid0 + k.grid1 * u);
+        const Float4 gridHigh = u2c * (k.grid2 - k.grid3 * u);
+        const Float4 gridSixth = (k.grid6 * u * u) * (u2c * u);
+
+        swing = swingTop / q;
+        base = baseNext + gridLow;
+        grid = gridHigh;
+        gridTop = gridSixth;
+
+        plate = plateA + plateB / q;
+        const Float4 y = plate * k.hpB + coupling;
+        coupling = plate * k.hpC - y * k.hpA;
+        const Float4 out = (y * outScale) * k.postGain;
+
+        left[i] = out.first();
+        if (right != nullptr)
+            right[i] = out.lane (1);
+    }
+
+    auto store = [&] (TubeStage& s, int lane)
+    {
+        s.cathodeVoltage = cathode.lane (lane);
+        s.feedbackBase = base.lane (lane);
+        s.feedbackGrid = grid.lane (lane);
+        s.feedbackGridTop = gridTop.lane (lane);
+        s.feedbackSwing = swing.lane (lane);
+        s.couplingState = coupling.lane (lane);
+        if (numSamples > 0)
+        {
+            s.plateCurrent = (plateSupply - plate.lane (lane)) * plateScale;
+            s.gridCurrent = gridExcess (u.lane (lane)) * gridScale;
+        }
+    };
+    store (leftStage, 0);
+    if (right != nullptr)
+        store (rightStage, 1);
+}
 } // namespace
 
 TubeStage::TubeStage()
@@ -97,17 +230,13 @@ void TubeStage::reset()
     plateCurrent = restPlateCurrent;
     gridCurrent = restGridCurrent;
     couplingState = restCouplingState;
+    feedbackValid = false;
 }
 
 void TubeStage::process (float* samples, int numSamples)
 {
-    const auto k = beginBlock (*this);
-    ChannelState state (*this);
-
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = state.step (samples[i], k);
-
-    state.storeTo (*this);
+    TubeStage shadow = *this;
+    run (*this, shadow, samples, nullptr, numSamples);
 }
 
 void TubeStage::processPair (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
@@ -120,18 +249,5 @@ void TubeStage::processPair (TubeStage& leftStage, TubeStage& rightStage, float*
         return;
     }
 
-    const auto kL = beginBlock (leftStage);
-    const auto kR = beginBlock (rightStage);
-    ChannelState stateL (leftStage), stateR (rightStage);
-
-    // The two channels are independent chains; interleaved, the processor works on one
-    // while the other waits for its results. Each channel's arithmetic is that of process().
-    for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] = stateL.step (left[i], kL);
-        right[i] = stateR.step (right[i], kR);
-    }
-
-    stateL.storeTo (leftStage);
-    stateR.storeTo (rightStage);
+    run (leftStage, rightStage, left, right, numSamples);
 }

@@ -8,7 +8,11 @@ public:
     TubeStage();
 
     void setDrive (float driveDb);
-    void prepare (double newSampleRate) { sampleRate = newSampleRate; }
+    void prepare (double newSampleRate)
+    {
+        sampleRate = newSampleRate;
+        feedbackValid = false;
+    }
     void reset();
     void process (float* samples, int numSamples);
 
@@ -32,4 +36,11 @@ public:
     float plateCurrent = restPlateCurrent;
     float gridCurrent = restGridCurrent;
     float couplingState = restCouplingState;
+
+    // The cathode's step for the next sample, carried from one block to the next in the
+    // parts the block loop works with (its value is the current sum times the rate-dependent
+    // step size), so that a sample comes out the same however the host splits the blocks.
+    // Until a block has run after reset or prepare, it is worked out from the currents.
+    float feedbackBase = 0.0f, feedbackGrid = 0.0f, feedbackGridTop = 0.0f, feedbackSwing = 0.0f;
+    bool feedbackValid = false;
 };

@@ -1,4 +1,5 @@
 #include "gadgets/GadgetSlot.h"
+#include "support/OracleComparison.h"
 #include "support/PluckedStrings.h"
 #include "support/Signals.h"
 
@@ -119,18 +120,19 @@ struct PairCase
 
 class TubeStagePair : public ::testing::TestWithParam<PairCase> {};
 
-TEST_P (TubeStagePair, BothChannelsInOnePassMatchTheModelExactly)
+TEST_P (TubeStagePair, BothChannelsInOnePassMatchTheModel)
 {
     const auto& c = GetParam();
     const auto input = testsignals::pluckedStrings (c.sampleRate, 12000, c.level);
 
-    std::array<TubeStage, 2> stages;
-    for (auto& stage : stages)
-    {
-        stage.setDrive (c.drive);
-        stage.prepare (c.sampleRate);
-        stage.reset();
-    }
+    std::array<TubeStage, 2> stages, whole;
+    for (auto* set : { &stages, &whole })
+        for (auto& stage : *set)
+        {
+            stage.setDrive (c.drive);
+            stage.prepare (c.sampleRate);
+            stage.reset();
+        }
 
     // Ragged blocks, from a single sample to more than the usual host block.
     auto out = input;
@@ -142,14 +144,28 @@ TEST_P (TubeStagePair, BothChannelsInOnePassMatchTheModelExactly)
         pos += n;
     }
 
+    // The block split changes nothing, not even the rounding.
+    auto once = input;
+    TubeStage::processPair (whole[0], whole[1], once.left.data(), once.right.data(), once.size());
+    ASSERT_EQ (out.left, once.left);
+    ASSERT_EQ (out.right, once.right);
+
+    // The stage folds the model's constants and reorders its arithmetic to shorten the chain
+    // from one sample to the next, so it differs from a literal evaluation by rounding only:
+    // far below -100 dB of the signal.
+    auto expected = input;
     TubeReference left, right;
     for (size_t i = 0; i < input.left.size(); ++i)
     {
-        ASSERT_EQ (out.left[i], left.process (input.left[i], c.sampleRate, c.drive)) << "left " << i;
-        ASSERT_EQ (out.right[i], right.process (input.right[i], c.sampleRate, c.drive)) << "right " << i;
+        expected.left[i] = left.process (input.left[i], c.sampleRate, c.drive);
+        expected.right[i] = right.process (input.right[i], c.sampleRate, c.drive);
     }
-    EXPECT_EQ (stages[0].cathodeVoltage, left.cathodeVoltage);
-    EXPECT_EQ (stages[1].couplingState, right.couplingState);
+    const double error = gadgettest::relativeErrorLevel (out, expected);
+    EXPECT_LT (error, 1e-5) << "error level " << error;
+    EXPECT_NEAR (stages[0].cathodeVoltage, left.cathodeVoltage, 1e-5f * std::abs (left.cathodeVoltage) + 1e-6f);
+    EXPECT_NEAR (stages[1].couplingState, right.couplingState, 1e-5f * std::abs (right.couplingState) + 1e-4f);
+    EXPECT_NEAR (stages[0].plateCurrent, left.plateCurrent, 1e-5f * std::abs (left.plateCurrent) + 1e-9f);
+    EXPECT_NEAR (stages[1].gridCurrent, right.gridCurrent, 1e-5f * std::abs (right.gridCurrent) + 1e-9f);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesLevelsDrives, TubeStagePair, ::testing::Values (

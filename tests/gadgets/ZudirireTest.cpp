@@ -1,5 +1,6 @@
 #include "gadgets/GadgetN14.h"
 #include "support/GadgetHarness.h"
+#include "support/OracleComparison.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -252,3 +253,164 @@ TEST_P (ZudirireSweep, EveryControlSettingStaysFiniteWithoutAllocating)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep, ::testing::ValuesIn (ratesAndBlocks()));
+
+namespace
+{
+// The gadget written out per sample as the model defines it, with the library's float
+// functions every sample and the block structure of the oscillator phases and the end-of-block
+// flushes: the reference for the optimised processing.
+struct ZudirireReference
+{
+    struct Smoother
+    {
+        float b0 = 0.0f, b1 = 0.0f, a1 = 0.0f, s = 0.0f;
+
+        void lowpass (float t) { const float g = 1.0f / (t + 1.0f); a1 = (t - 1.0f) * g; b0 = b1 = g * t; }
+        float run (float x) { const float y = b0 * x + s; s = b1 * x - a1 * y; return y; }
+    };
+
+    static void flush (float& v) { if ((double) v >= -1.0e-8 && (double) v <= 1.0e-8) v = 0.0f; }
+
+    static float argument (float& phase, float inc, int i)
+    {
+        const float offset = (float) i * inc;
+        if (phase + offset > 6.2831855f)
+            phase -= 6.2831855f;
+        return offset + phase;
+    }
+
+    ZudirireReference (const Controls& c, double sampleRate) : fs (sampleRate)
+    {
+        const float rate = (float) fs;
+        dryMix = 1.0f - c[2];
+        wetMix = c[2];
+        onThreshold = c[0] * -60.0f;
+        offThreshold = c[0] * 3.0f + (onThreshold - 6.0f);
+        rampLength = dsp::roundToInt ((double) (((std::pow (c[1], 2.0f) * 2950.0f + 50.0f) / 1000.0f) * rate));
+        release = std::exp ((1.0f / rate) * -1000.0f / 50.0f);
+        lookahead = std::min ((int) std::floor (fs * 30.0 / 1000.0), 2047);
+        gain.lowpass (std::tan (251.32742f / rate));
+        for (auto* s : { &tremoloL, &tremoloR, &delayL, &delayR })
+            s->lowpass (std::tan (125.66371f / rate));
+        minDelay = rate * 7.0f / 1000.0f;
+        maxDelay = rate * 10.0f / 1000.0f;
+    }
+
+    void block (float* left, float* right, int n)
+    {
+        const float chorusInc = (float) ((double) (0.6f * 6.2831855f) / fs);
+        const float tremoloInc = (float) ((double) (3.0f * 6.2831855f) / fs);
+        for (int i = 0; i < n; ++i)
+        {
+            const float inL = left[i], inR = right[i];
+            float x = std::abs (inL + inR) * 0.5f;
+            if (! (x > env))
+                x = (1.0f - release) * x + release * env;
+            env = x;
+            const float lv = env > 0.0f ? 20.0f * std::log10 (env) : -300.0f;
+            if (on && lv < offThreshold)
+                on = false;
+            if (! on && lv > onThreshold)
+            {
+                on = true;
+                counter = 0;
+            }
+            ++counter;
+            float g = 1.0f;
+            if (counter < rampLength)
+                g = std::pow (10.0f, ((float) counter * 60.0f / (float) rampLength - 60.0f) / 20.0f);
+            else
+                counter = rampLength;
+            const float gs = gain.run (g);
+
+            lookL[(size_t) look] = inL;
+            lookR[(size_t) look] = inR;
+            const float wL = gs * lookL[(size_t) ((look + lookahead) & 2047)];
+            const float wR = gs * lookR[(size_t) ((look + lookahead) & 2047)];
+            look = look == 0 ? 2047 : look - 1;
+
+            const float cL = chorus (bufL, delayL, zL, std::sin (argument (phaseCL, chorusInc, i)));
+            const float cR = chorus (bufR, delayR, zR, std::sin (argument (phaseCR, chorusInc, i)));
+            bufL[(size_t) j] = wL - cL * 0.2f;
+            bufR[(size_t) j] = wR - cR * 0.2f;
+            j = j == 0 ? 4095 : j - 1;
+            flush (bufL[(size_t) j]);
+            flush (bufR[(size_t) j]);
+
+            const float tL = tremoloL.run (std::sin (argument (phaseL, tremoloInc, i)) * 0.1f + 1.0f);
+            const float tR = tremoloR.run (std::sin (argument (phaseR, tremoloInc, i)) * 0.1f + 1.0f);
+            left[i] = tL * wetMix * (cL + wL) * 0.5f + wL * dryMix;
+            right[i] = tR * wetMix * (cR + wR) * 0.5f + wR * dryMix;
+        }
+        flush (env);
+        for (auto* s : { &gain, &tremoloL, &tremoloR, &delayL, &delayR })
+            flush (s->s);
+        flush (zL);
+        flush (zR);
+        phaseL = phaseL + (float) n * tremoloInc;
+        phaseR = phaseR + (float) n * tremoloInc;
+        phaseCL = phaseCL + (float) n * chorusInc;
+        phaseCR = phaseCR + (float) n * chorusInc;
+    }
+
+    float chorus (const std::vector<float>& buf, Smoother& smoother, float& z, float sc)
+    {
+        const float d = smoother.run ((sc * 0.5f + 0.5f) * (maxDelay - minDelay) + minDelay + 1.0f);
+        const int k = (int) std::floor (d);
+        const float f = d - (float) k;
+        const float c = (1.0f - f) * buf[(size_t) ((j + k) & 4095)] + buf[(size_t) ((j + k + 1) & 4095)] - (1.0f - f) * z;
+        z = c;
+        return c;
+    }
+
+    double fs;
+    float dryMix, wetMix, onThreshold, offThreshold, release, minDelay, maxDelay;
+    int rampLength, lookahead;
+    float env = 0.0f;
+    int counter = GadgetN14::idleCounter;
+    bool on = false;
+    Smoother gain, tremoloL, tremoloR, delayL, delayR;
+    std::vector<float> lookL = std::vector<float> (2048), lookR = std::vector<float> (2048);
+    std::vector<float> bufL = std::vector<float> (4096), bufR = std::vector<float> (4096);
+    int look = 2047, j = 4095;
+    float phaseL = 0.0f, phaseR = 1.5707964f, phaseCL = 1.0f, phaseCR = 2.5707965f, zL = 0.0f, zR = 0.0f;
+};
+
+struct ReferenceCase
+{
+    double fs;
+    Controls controls;
+    int blocks;   // a block pattern of gadgettest::blockPattern
+};
+} // namespace
+
+class ZudirireReferenceMatch : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P (ZudirireReferenceMatch, PluckedNotesInRaggedBlocks)
+{
+    const auto& c = GetParam();
+    const auto input = pluckedNotes (c.fs, (int) (1.2 * c.fs));
+    GadgetN14 g;
+    setUp (g, c.fs, 4096, c.controls);
+    ZudirireReference reference (c.controls, c.fs);
+
+    auto out = input, expected = input;
+    forEachBlock (input.size(), blockPattern (c.blocks), [&] (int start, int length)
+    {
+        g.process (out.left.data() + start, out.right.data() + start, length, 120.0f);
+        reference.block (expected.left.data() + start, expected.right.data() + start, length);
+    });
+
+    // The oscillators and the fade use sine and power kernels that are correctly rounded where
+    // the library is one unit off now and then, and the gate compares the detector with the
+    // thresholds turned into levels; together a difference at float rounding, no more.
+    const double error = relativeErrorLevel (out, expected);
+    EXPECT_LT (error, 1e-5) << "error level " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndSettings, ZudirireReferenceMatch, ::testing::Values (
+    ReferenceCase { 48000.0, { 1.0f, 1.0f, 1.0f, 0.0f }, 1 },    // every knob up
+    ReferenceCase { 48000.0, { 0.5f, 0.5f, 0.0f, 0.0f }, 2 },    // defaults
+    ReferenceCase { 44100.0, { 0.8f, 0.1f, 0.6f, 0.0f }, 3 },    // short fades, retriggered by each note
+    ReferenceCase { 96000.0, { 0.6f, 0.3f, 0.4f, 0.0f }, 0 },
+    ReferenceCase { 22050.0, { 0.9f, 0.0f, 1.0f, 0.0f }, 2 }));

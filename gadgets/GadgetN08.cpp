@@ -1,6 +1,8 @@
 #include "GadgetN08.h"
 
 #include "dsp/CornerLimit.h"
+#include "dsp/MoreKernels.h"
+#include "dsp/RandomDraws.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,15 +99,6 @@ void GadgetN08::updateInternals()
     flutterSmoother.setLowpass (t);
 }
 
-// A normal deviate by the Box-Muller transform. nextFloat can return exactly 0, whose
-// logarithm is not finite; the smallest step the generator makes stands in for it.
-float GadgetN08::gaussian (float r1, float r2) noexcept
-{
-    if (r1 <= 0.0f)
-        r1 = 2.3283064e-10f;
-    return std::sqrt (std::log (r1) * -2.0f) * std::cos (r2 * dsp::twoPi);
-}
-
 float GadgetN08::readDelay (const std::array<float, bufferSize>& buffer, int writeIndex, float delay) noexcept
 {
     const int k = (int) std::floor (delay);
@@ -134,16 +127,20 @@ void GadgetN08::process (float* left, float* right, int n, float)
     // 0.5, so the sines are not needed (the jitter draws still are: they keep the noise
     // sequence where it would be).
     const bool modulated = depth != 0.0f;
+    const int drawsPerSample = hiss ? 6 : 2;
 
     // The block is worked in stretches, one stage of the model at a time over the whole
-    // stretch. The stages of a sample depend on each other, but most of them not on the
-    // previous sample, so the library functions (saturation, oscillators, noise, limit law)
-    // run in tight loops whose iterations overlap, and each recursion keeps its state in
-    // registers. Every sample sees exactly the arithmetic of the model, in its order.
+    // stretch. Only the recursions (filters, pink noise, smoothers, delay lines, envelope)
+    // run sample after sample; everything between them (noise shaping, saturation,
+    // oscillators, limit law and the limit filter's design) runs in loops of plain inline
+    // arithmetic that the compiler turns into vector code, with functions worked out in double
+    // precision and rounded once to float (dsp::kernels). The generator's draws are made
+    // inline in their order from the state of the gadget's Random.
     constexpr int stretch = 64;
-    std::array<float, stretch> mL, mR, nL, nR, wow, flutter, zL, zR, env;
+    std::array<float, stretch> mL, mR, nL, nR, wow, flutter, zL, zR, env, wowArg, flutterArg, la1, lb;
+    std::array<float, stretch * 6> draws;
     std::array<std::array<float, stretch>, 4> hissDraws;
-    std::array<float, stretch> wowJitter, flutterJitter;
+    dsp::RandomDraws generator (random.getSeed());
 
     for (int start = 0; start < n; start += stretch)
     {
@@ -160,21 +157,28 @@ void GadgetN08::process (float* left, float* right, int n, float)
 
         // The generator in its order within a sample: two draws for the left hiss, two for
         // the right (only with hiss), the wow jitter, the flutter jitter.
-        for (int j = 0; j < count; ++j)
-        {
-            if (hiss)
-                for (auto& draws : hissDraws)
-                    draws[(size_t) j] = random.nextFloat();
-            wowJitter[(size_t) j] = random.nextFloat();
-            flutterJitter[(size_t) j] = random.nextFloat();
-        }
+        generator.fill (draws.data(), count * drawsPerSample);
+        const float* const jitters = draws.data() + (hiss ? 4 : 0);
 
         if (hiss)
         {
+            // Box-Muller deviates, from the draws sorted into one row each. nextFloat can
+            // return exactly 0, whose logarithm is not finite; the smallest step the generator
+            // makes (2^-32) stands in for it.
+            for (int j = 0; j < count; ++j)
+                for (size_t k = 0; k < 4; ++k)
+                    hissDraws[k][(size_t) j] = draws[(size_t) (6 * j) + k];
             for (int j = 0; j < count; ++j)
             {
-                nL[(size_t) j] = pink[0].process (gaussian (hissDraws[0][(size_t) j], hissDraws[1][(size_t) j]));
-                nR[(size_t) j] = pink[1].process (gaussian (hissDraws[2][(size_t) j], hissDraws[3][(size_t) j]));
+                const float r1 = hissDraws[0][(size_t) j] <= 0.0f ? 2.3283064e-10f : hissDraws[0][(size_t) j];
+                const float r3 = hissDraws[2][(size_t) j] <= 0.0f ? 2.3283064e-10f : hissDraws[2][(size_t) j];
+                nL[(size_t) j] = std::sqrt (dsp::kernels::log (r1) * -2.0f) * dsp::kernels::cos (hissDraws[1][(size_t) j] * dsp::twoPi);
+                nR[(size_t) j] = std::sqrt (dsp::kernels::log (r3) * -2.0f) * dsp::kernels::cos (hissDraws[3][(size_t) j] * dsp::twoPi);
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                nL[(size_t) j] = pink[0].process (nL[(size_t) j]);
+                nR[(size_t) j] = pink[1].process (nR[(size_t) j]);
             }
         }
         else
@@ -187,21 +191,39 @@ void GadgetN08::process (float* left, float* right, int n, float)
         // its level after the output compensation does not depend on the input gain.
         for (int j = 0; j < count; ++j)
         {
-            mL[(size_t) j] = std::atan (hissLevel * nL[(size_t) j] * inverseA + mL[(size_t) j]) / 1.5707964f;
-            mR[(size_t) j] = std::atan (hissLevel * nR[(size_t) j] * inverseA + mR[(size_t) j]) / 1.5707964f;
+            mL[(size_t) j] = dsp::kernels::atan (hissLevel * nL[(size_t) j] * inverseA + mL[(size_t) j]) / 1.5707964f;
+            mR[(size_t) j] = dsp::kernels::atan (hissLevel * nR[(size_t) j] * inverseA + mR[(size_t) j]) / 1.5707964f;
         }
 
-        for (int j = 0; j < count; ++j)
+        if (modulated)
         {
-            const float wowArg = wowLfo.argument (start + j);
-            const float jitter = wowJitter[(size_t) j] * depth * 0.5f * dsp::pi;
-            const float w = modulated ? std::sin (wowArg + jitter) * 0.5f * depth + 0.5f : 0.5f;
-            wow[(size_t) j] = wowSmoother.processSample (w);
-
-            const float flutterArg = flutterLfo.argument (start + j);
-            const float flutterJitterValue = flutterJitter[(size_t) j] * depth * 0.5f * dsp::pi;
-            const float f = modulated ? std::sin (flutterArg + flutterJitterValue) * 0.5f * depth * 0.05f + 0.5f : 0.5f;
-            flutter[(size_t) j] = flutterSmoother.processSample (f);
+            // Oscillator arguments with their jitter: the phase wraps as the block goes on.
+            for (int j = 0; j < count; ++j)
+            {
+                const float* const d = jitters + drawsPerSample * j;
+                wowArg[(size_t) j] = wowLfo.argument (start + j) + d[0] * depth * 0.5f * dsp::pi;
+                flutterArg[(size_t) j] = flutterLfo.argument (start + j) + d[1] * depth * 0.5f * dsp::pi;
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                wow[(size_t) j] = dsp::kernels::sin (wowArg[(size_t) j]) * 0.5f * depth + 0.5f;
+                flutter[(size_t) j] = dsp::kernels::sin (flutterArg[(size_t) j]) * 0.5f * depth * 0.05f + 0.5f;
+            }
+            for (int j = 0; j < count; ++j)
+            {
+                wow[(size_t) j] = wowSmoother.processSample (wow[(size_t) j]);
+                flutter[(size_t) j] = flutterSmoother.processSample (flutter[(size_t) j]);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                wowLfo.argument (start + j);   // the phases still wrap as they would
+                flutterLfo.argument (start + j);
+                wow[(size_t) j] = wowSmoother.processSample (0.5f);
+                flutter[(size_t) j] = flutterSmoother.processSample (0.5f);
+            }
         }
 
         for (int j = 0; j < count; ++j)
@@ -225,49 +247,57 @@ void GadgetN08::process (float* left, float* right, int n, float)
         }
 
         // The level of the raw input.
-        for (int j = 0; j < count; ++j)
-            env[(size_t) j] = envelope.processRms (inL[j], inR[j]);
-
-        // The louder the playing, the darker the tape: the cutoff falls from 20 kHz once the
-        // level passes -10 on this scale. Well below that level (18 log10 0.278 is -10.0073)
-        // the logarithm would only confirm 20 kHz.
+        float loudest = 0.0f;
         for (int j = 0; j < count; ++j)
         {
-            const float e = env[(size_t) j];
-            float cutoff = 20000.0f;
-            if (! (e < 0.278f))
+            env[(size_t) j] = envelope.processRms (inL[j], inR[j]);
+            loudest = std::max (loudest, env[(size_t) j]);
+        }
+
+        // The louder the playing, the darker the tape: the cutoff falls from 20 kHz once the
+        // level passes -10 on this scale. Below 0.278 (18 log10 0.278 is -10.0073) the
+        // logarithm would only confirm 20 kHz, so a quiet stretch skips the law.
+        if (loudest < 0.278f)
+        {
+            std::fill (env.begin(), env.begin() + count, 20000.0f);
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
             {
-                const float level = 18.0f * std::log10 (e);
-                if (level > -10.0f)
-                {
-                    cutoff = 20000.0f / std::pow (10.0f, limitSlope * ((level + 10.0f) / 10.0f));
-                    if (cutoff < 100.0f)
-                        cutoff = 100.0f;
-                }
+                const float e = env[(size_t) j];
+                const float level = 18.0f * dsp::kernels::log10 (e > 1.0e-30f ? e : 1.0e-30f);
+                const float closed = 20000.0f / dsp::kernels::exp10 (limitSlope * ((level + 10.0f) / 10.0f));
+                env[(size_t) j] = level > -10.0f ? (closed < 100.0f ? 100.0f : closed) : 20000.0f;
             }
-            env[(size_t) j] = cutoff;
+        }
+
+        // The limit lowpass, designed for every sample without prewarping.
+        for (int j = 0; j < count; ++j)
+        {
+            const float t = env[(size_t) j] * 2.0f * dsp::pi / rate;
+            const float g = 1.0f / (t + 1.0f);
+            la1[(size_t) j] = (t - 1.0f) * g;
+            lb[(size_t) j] = g * t;
         }
 
         float* const outL = left + start;
         float* const outR = right + start;
         for (int j = 0; j < count; ++j)
         {
-            const float t = env[(size_t) j] * 2.0f * dsp::pi / rate;
-            const float g = 1.0f / (t + 1.0f);
-            const float la1 = (t - 1.0f) * g;
-            const float lb = g * t;
-
+            const float b = lb[(size_t) j], a1 = la1[(size_t) j];
             const float z0 = zL[(size_t) j], z1 = zR[(size_t) j];
-            const float yL = lb * z0 + limitState[0];
-            limitState[0] = lb * z0 - la1 * yL;
-            const float yR = lb * z1 + limitState[1];
-            limitState[1] = lb * z1 - la1 * yR;
+            const float yL = b * z0 + limitState[0];
+            limitState[0] = b * z0 - a1 * yL;
+            const float yR = b * z1 + limitState[1];
+            limitState[1] = b * z1 - a1 * yR;
 
             outL[j] = deEmphasisState[0].process (deEmphasis, yL) * a;
             outR[j] = deEmphasisState[1].process (deEmphasis, yR) * a;
         }
         lastLimitCutoff = env[(size_t) count - 1];
     }
+    random.setSeed (generator.seed());
 
     for (auto* states : { &preEmphasisState, &lowPeakState, &highPeakState, &deEmphasisState })
         for (auto& s : *states)

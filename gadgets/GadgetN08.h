@@ -81,7 +81,6 @@ private:
     static Biquad shelf (float gain, double fs) noexcept;
     static Biquad peak (double centre, float gain, double fs) noexcept;
 
-    static float gaussian (float r1, float r2) noexcept;   // from two draws in 0..1
     static float readDelay (const std::array<float, bufferSize>& buffer, int index, float delay) noexcept;
 
     juce::Random random;

@@ -1,6 +1,7 @@
 #include "gadgets/Convolution.h"
 #include "gadgets/GadgetN08.h"
 #include "support/GadgetHarness.h"
+#include "support/OracleComparison.h"
 #include "support/PluckedStrings.h"
 #include "support/Signals.h"
 #include "support/WaitFor.h"
@@ -218,7 +219,11 @@ struct TapeReference
                 for (int ch = 0; ch < 2; ++ch)
                     noise[ch] = pinkNoise (ch, gaussian());
             for (int ch = 0; ch < 2; ++ch)
+                {
                 sat[ch] = std::atan (hissLevel * noise[ch] * inverseA + m[ch]) / 1.5707964f;
+                if (nudge && ++nudgeCount % 7 == 0)
+                    sat[ch] = std::nextafter (sat[ch], 2.0f);
+            }
 
             if (wowPhase + (float) i * wowInc > 6.2831855f)
                 wowPhase -= 6.2831855f;
@@ -229,6 +234,8 @@ struct TapeReference
             const float jf = random.nextFloat() * depth * 0.5f * 3.1415927f;
             const float fl = smooth (flutterSmooth, std::sin ((float) i * flutterInc + flutterPhase + jf) * 0.5f * depth * 0.05f + 0.5f);
             const float dw = wowMax * w, df = flutterMax * fl;   // the minima are 0
+            lastWow = dw;
+            lastFlutter = df;
 
             float z[2];
             for (int ch = 0; ch < 2; ++ch)
@@ -290,6 +297,9 @@ struct TapeReference
     std::vector<float> flutter[2] { std::vector<float> (4096), std::vector<float> (4096) };
     int idx = 4095;
     float wowPhase = 0.0f, flutterPhase = 0.0f, wowSmooth = 0.0f, flutterSmooth = 0.0f;
+    float lastWow = 0.0f, lastFlutter = 0.0f;
+    bool nudge = false;   // one unit in the last place up on every seventh saturated sample
+    int nudgeCount = 0;
 };
 
 struct TapeCase
@@ -303,7 +313,11 @@ struct TapeCase
 
 class DozoreradadodReference : public ::testing::TestWithParam<TapeCase> {};
 
-TEST_P (DozoreradadodReference, StagedProcessingMatchesTheModelExactly)
+// The gadget works its library functions in double precision rounded once to float, so a
+// sample may differ from the reference by a unit in the last place here and there; the noise
+// must be the same sequence, drawn in the same order, and the difference stay below -100 dB
+// (or within the model's own sensitivity to one-unit changes, where that is larger).
+TEST_P (DozoreradadodReference, StagedProcessingMatchesTheModelWithinFloatRounding)
 {
     const auto& c = GetParam();
     auto g = tape (c.controls[0], c.controls[1], c.controls[2], c.inputGain);
@@ -311,23 +325,33 @@ TEST_P (DozoreradadodReference, StagedProcessingMatchesTheModelExactly)
     g->seedNoise (1234);
     g->reset();
     TapeReference reference (c.fs, c.controls, c.inputGain, 1234);
+    TapeReference nudged (c.fs, c.controls, c.inputGain, 1234);
+    nudged.nudge = true;
 
     const auto input = testsignals::pluckedStrings (c.fs, 20000, c.level);
-    auto out = input, expected = input;
+    auto out = input, expected = input, other = input;
     const int blocks[] = { 1, 100, 37, 128, 2048, 5, 64, 65 };
     for (int pos = 0, b = 0; pos < out.size(); ++b)
     {
         const int n = std::min (blocks[b % 8], out.size() - pos);
         g->process (out.left.data() + pos, out.right.data() + pos, n, 120.0f);
         reference.block (expected.left.data() + pos, expected.right.data() + pos, n);
+        nudged.block (other.left.data() + pos, other.right.data() + pos, n);
         pos += n;
     }
 
-    for (size_t i = 0; i < input.left.size(); ++i)
+    // At high rates the limit lowpass and the de-emphasis carry a change of one unit in the
+    // last place far: the model itself, nudged by one unit on every seventh saturated sample,
+    // moves by up to 4e-5 at 192 kHz. There the bound is twice that sensitivity.
+    const double rounding = relativeErrorLevel (other, expected);
+    const double error = relativeErrorLevel (out, expected);
+    EXPECT_LT (error, std::max (1e-5, 2.0 * rounding)) << "nudged model: " << rounding;
+    if (c.fs <= 48000.0)
     {
-        ASSERT_EQ (out.left[i], expected.left[i]) << "left " << i;
-        ASSERT_EQ (out.right[i], expected.right[i]) << "right " << i;
+        EXPECT_LT (error, 1e-5);
     }
+    EXPECT_NEAR (g->getWowDelay(), reference.lastWow, 1e-3f);   // the jitter draws in step
+    EXPECT_NEAR (g->getFlutterDelay(), reference.lastFlutter, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndSettings, DozoreradadodReference, ::testing::Values (

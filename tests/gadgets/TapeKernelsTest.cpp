@@ -1,0 +1,97 @@
+#include "gadgets/dsp/MoreKernels.h"
+#include "gadgets/dsp/RandomDraws.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Distance in units of the last place between two finite floats of the same sign.
+int unitsApart (float a, float b)
+{
+    std::int32_t ia, ib;
+    std::memcpy (&ia, &a, sizeof (ia));
+    std::memcpy (&ib, &b, sizeof (ib));
+    if ((ia < 0) != (ib < 0))
+        return a == b ? 0 : 1 << 30;
+    return std::abs (ia - ib);
+}
+
+struct KernelCase
+{
+    const char* name;
+    float (*kernel) (float);
+    double (*exact) (double);
+    float lo, hi;
+};
+
+class TapeKernels : public ::testing::TestWithParam<KernelCase> {};
+} // namespace
+
+// Against the double-precision library function rounded to float: at most one unit apart.
+TEST_P (TapeKernels, WithinOneUnitOfTheRoundedDoubleFunction)
+{
+    const auto c = GetParam();
+    juce::Random random (7);
+    int worst = 0;
+    for (int i = 0; i < 100000; ++i)
+    {
+        const float x = c.lo + (c.hi - c.lo) * random.nextFloat();
+        worst = std::max (worst, unitsApart (c.kernel (x), (float) c.exact ((double) x)));
+    }
+    EXPECT_LE (worst, 1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Functions, TapeKernels, ::testing::Values (
+    KernelCase { "log of a draw", dsp::kernels::log, [] (double x) { return std::log (x); }, 2.3283064e-10f, 1.0f },
+    KernelCase { "log near 1", dsp::kernels::log, [] (double x) { return std::log (x); }, 0.99f, 1.01f },
+    KernelCase { "log10 of a level", dsp::kernels::log10, [] (double x) { return std::log10 (x); }, 0.2f, 40.0f },
+    KernelCase { "cos of a turn", dsp::kernels::cos, [] (double x) { return std::cos (x); }, 0.0f, 6.2831855f },
+    KernelCase { "atan small", dsp::kernels::atan, [] (double x) { return std::atan (x); }, -0.05f, 0.05f },
+    KernelCase { "atan", dsp::kernels::atan, [] (double x) { return std::atan (x); }, -4.0f, 4.0f },
+    KernelCase { "atan wide", dsp::kernels::atan, [] (double x) { return std::atan (x); }, -1000.0f, 1000.0f }));
+
+TEST (TapeKernelEdges, ExactValuesAndLimits)
+{
+    EXPECT_EQ (dsp::kernels::log (1.0f), 0.0f);
+    EXPECT_EQ (dsp::kernels::log10 (1.0f), 0.0f);
+    EXPECT_EQ (dsp::kernels::log10 (100.0f), 2.0f);
+    EXPECT_EQ (dsp::kernels::atan (0.0f), 0.0f);
+    EXPECT_EQ (dsp::kernels::atan (INFINITY), std::atan (INFINITY));
+    EXPECT_EQ (dsp::kernels::atan (-INFINITY), std::atan (-INFINITY));
+    EXPECT_EQ (dsp::kernels::cos (0.0f), 1.0f);
+    EXPECT_FLOAT_EQ (dsp::kernels::log (2.3283064e-10f), std::log (2.3283064e-10f));   // the zero guard
+}
+
+// The inline generator gives the framework generator's floats, in the same order, from any
+// seed, and leaves the state the framework generator would hold.
+class SameDrawsAsTheFramework : public ::testing::TestWithParam<juce::int64> {};
+
+TEST_P (SameDrawsAsTheFramework, ForEveryStretchLength)
+{
+    juce::Random framework (GetParam());
+    dsp::RandomDraws draws (GetParam());
+    std::vector<float> out (400);
+    for (int count : { 1, 7, 8, 9, 384, 0, 13, 2 })
+    {
+        draws.fill (out.data(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ (out[(size_t) i], framework.nextFloat()) << count << " " << i;
+        ASSERT_EQ (draws.seed(), framework.getSeed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Seeds, SameDrawsAsTheFramework,
+                          ::testing::Values (0, 1234, -1, (juce::int64) 0x7fffffffffffffffLL, 987654321987LL));
+
+TEST (RandomDrawsFloats, TopOfTheRangeStaysBelowOne)
+{
+    // A state whose upper 32 bits are all ones rounds to 1 as a float; nextFloat replaces it.
+    EXPECT_EQ (dsp::RandomDraws::toFloat (0xffffffffffffull), 1.0f - 1.1920929e-7f);
+    EXPECT_EQ (dsp::RandomDraws::toFloat (0), 0.0f);
+}

@@ -50,15 +50,36 @@ inline Pair operator* (Pair a, Pair b) noexcept { return { a.l * b.l, a.r * b.r 
 inline Pair operator/ (Pair a, Pair b) noexcept { return { a.l / b.l, a.r / b.r }; }
 #endif
 
-// Rational approximation of tanh (y) / y in q = y^2: the conductance of a diode pair relative
-// to its small-signal value.
-inline Pair tanhRatio (Pair q) noexcept
-{
-    return ((q + 105.0) * q + 945.0) / ((15.0 * q + 420.0) * q + 945.0);
-}
-
 constexpr double kappa = 0.5446623;    // coupling of the inner stages
 constexpr double lambda = 0.18155411;  // coupling of the last stage
+
+// The conductance of a diode pair relative to its small-signal value is tanh (y) / y, here the
+// rational approximation ((q + 105) q + 945) / ((15 q + 420) q + 945) in q = y^2. Both
+// quadratics have real negative roots, so the ratio is (q + a1) (q + a2) / (15 (q + b1) (q + b2)):
+// two short products side by side instead of two nested polynomials. For a stage driven by
+// c d (c its coupling, d the voltage across it) the roots are divided by c^2 once, here, so the
+// square of d enters as it is.
+struct DiodeRoots
+{
+    double a1, a2, b1, b2;
+
+    static constexpr DiodeRoots forCoupling (double c) noexcept
+    {
+        const double c2 = c * c;
+        return { 9.9412171226666775 / c2, 95.058782877333323 / c2, 2.4674374053292041 / c2, 25.532562594670796 / c2 };
+    }
+};
+
+constexpr DiodeRoots inputRoots = DiodeRoots::forCoupling (1.0);
+constexpr DiodeRoots innerRoots = DiodeRoots::forCoupling (kappa);
+constexpr DiodeRoots lastRoots = DiodeRoots::forCoupling (lambda);
+
+// scale g c tanh (c d) / (c d), with scale15 = scale / 15.
+inline Pair diodeConductance (Pair d, Pair scale15, const DiodeRoots& r) noexcept
+{
+    const Pair q = d * d;
+    return (scale15 * (q + r.a1)) * (q + r.a2) / ((q + r.b1) * (q + r.b2));
+}
 
 inline void flushState (double& x) noexcept
 {
@@ -97,63 +118,70 @@ void GadgetN10::updateInternals()
 namespace
 {
 // The diode conductances are linearised around the stored state; with them fixed, the
-// trapezoidal network is linear and its fourth output has the closed form N / M.
+// trapezoidal network is linear: four node equations in the stage outputs y1..y4, the first
+// fed by the input through G0 and by the feedback k y4, the last leaking to ground through G4.
 //
 // The solve runs in double precision: the stage conductances scale with g, near 1e-3 at a
 // 40 Hz cutoff, and in single precision rounding noise swamped the states there (at 192 kHz
 // the filter ran away).
 //
 // Each sample's solve depends on the previous one's states, so its cost is the length of
-// that chain of dependent operations, not the number of operations. The polynomials are
-// therefore summed as two halves that are worked out side by side, and the stage currents
-// come straight from the node equations of the stages below (the current into a stage is its
-// state plus the current it passes on, less its output), which needs no division by a
-// conductance; only the stage outputs y3 and y2 divide, by reciprocals worked out early. The
-// algebra is that of the closed form; the results differ from it only by rounding in double
-// precision, far below the single-precision output.
+// that chain of dependent operations as long as the operations themselves fit beside it. The
+// ladder without its feedback is tridiagonal; its determinant and the numerators of its
+// outputs come from the continuants (the minors from either end), all sums of positive
+// terms. y4 is the closed form N / M. The other outputs then follow without a chain of
+// back-substitution: the feedback only changes the drive of the first stage, to
+// G0 (x - k y4), so each yj is its numerator without the input plus G0 (x - k y4) times its
+// share of the first stage's drive, over the determinant of the tridiagonal part, all of it
+// prepared while y4 is being divided. The new state of a trapezoidal stage is 2 y - s.
 //
 // Both channels' ladders: the four capacitor states and the previous input.
 struct LadderPair
 {
     Pair s1, s2, s3, s4, previousInput;
 
-    // One sample; returns k y4 for each channel.
-    Pair process (Pair x, Pair gc, Pair kr) noexcept
+    // One sample with gk = g kappa / 15, gl = g lambda / 15, g0 = g / 15; returns k y4 for each
+    // channel.
+    Pair process (Pair x, Pair g15, Pair gk15, Pair gl15, Pair kr) noexcept
     {
-        const Pair u = (x + previousInput) * 0.5 - kr * s4;
-        const Pair g0 = gc * tanhRatio (u * u);
-        const Pair d21 = kappa * (s2 - s1);
-        const Pair g1 = gc * kappa * tanhRatio (d21 * d21);
-        const Pair d32 = kappa * (s3 - s2);
-        const Pair g2 = gc * kappa * tanhRatio (d32 * d32);
-        const Pair d43 = kappa * (s4 - s3);
-        const Pair g3 = gc * kappa * tanhRatio (d43 * d43);
-        const Pair l4 = lambda * s4;
-        const Pair g4 = gc * lambda * tanhRatio (l4 * l4);
+        const Pair g0 = diodeConductance ((x + previousInput) * 0.5 - kr * s4, g15, inputRoots);
+        const Pair g1 = diodeConductance (s2 - s1, gk15, innerRoots);
+        const Pair g2 = diodeConductance (s3 - s2, gk15, innerRoots);
+        const Pair g3 = diodeConductance (s4 - s3, gk15, innerRoots);
+        const Pair g4 = diodeConductance (s4, gl15, lastRoots);
 
-        const Pair inverseG2 = 1.0 / g2;
-        const Pair inverseG3 = 1.0 / g3;
+        // Leading minors theta (from the input end) with their partners beta, trailing minors
+        // phi (from the grounded end) with their partners gamma.
+        const Pair g12 = g1 * g2, g23 = g2 * g3;
+        const Pair theta1 = 1.0 + g1;
+        const Pair beta2 = theta1 + g1;
+        const Pair theta2 = beta2 + g2 * theta1;
+        const Pair theta3 = (theta2 + g2 * beta2) + g3 * theta2;
+        const Pair gamma4 = 1.0 + g4;
+        const Pair phi4 = gamma4 + g3;
+        const Pair gamma3 = phi4 + g3 * gamma4;
+        const Pair phi3 = gamma3 + g2 * phi4;
+        const Pair phi2 = (phi3 + g2 * gamma3) + g1 * phi3;
+        const Pair det = gamma3 * theta2 + (g2 * beta2) * phi4;
 
-        // N = A3 g3 + B3 and M = C3 g3 + D3, each half independent of the other.
-        const Pair s34 = s3 + s4;
-        const Pair a3 = ((s1 + s2 + s34 + g0 * x) * g1 + (s2 + s34)) * g2 + (s34 + 2.0 * s34 * g1);
-        const Pair b3 = s4 * ((1.0 + 2.0 * g1) + (3.0 * g1 + 2.0) * g2);
-        const Pair c3 = ((kr * g0 + (g4 + 4.0)) * g1 + (g4 + 3.0)) * g2 + (((2.0 * g4 + 4.0) * g1 + g4) + 2.0);
-        const Pair e3 = (g4 + 1.0) + (2.0 * g4 + 2.0) * g1 + ((3.0 * g4 + 3.0) * g1 + (2.0 * g4 + 2.0)) * g2;
-        const Pair y4 = (a3 * g3 + b3) / (c3 * g3 + e3);
+        // Numerators of the outputs from the states alone, and (w) per unit of first-stage drive.
+        const Pair w3 = g12 * phi4, w4 = g12 * g3;
+        const Pair w2 = g1 * phi3;
+        const Pair lower = phi3 * s2 + (g2 * phi4 * s3 + g23 * s4);
+        const Pair upper = theta2 * s3 + (g2 * theta1 * s2 + g12 * s1);
+        const Pair z1 = phi2 * s1 + g1 * lower;
+        const Pair z2 = theta1 * lower + w2 * s1;
+        const Pair z3 = phi4 * upper + (g3 * theta2) * s4;
+        const Pair z4 = theta3 * s4 + g3 * upper;
 
-        // Stage currents from the bottom up: i3 into the last stage, i2 into the third, i1
-        // into the second.
-        const Pair i3 = s4 - (1.0 + g4) * y4;
-        const Pair y3 = y4 - i3 * inverseG3;
-        const Pair i2 = (s3 + i3) - y3;
-        const Pair y2 = y3 - i2 * inverseG2;
-        const Pair i1 = (s2 + i2) - y2;
+        const Pair y4 = (z4 + g0 * (x * w4)) / (det + g0 * (kr * w4));
 
-        s1 = s1 + 2.0 * ((x - kr * y4) * g0 + i1);
-        s2 = s2 + 2.0 * (i2 - i1);
-        s3 = s3 + 2.0 * (i3 - i2);
-        s4 = s4 - 2.0 * (y4 * g4 + i3);
+        const Pair twoOverDet = 2.0 / det;
+        const Pair drive = x - kr * y4;
+        s1 = (z1 * twoOverDet - s1) + (g0 * phi2 * twoOverDet) * drive;
+        s2 = (z2 * twoOverDet - s2) + (g0 * w2 * twoOverDet) * drive;
+        s3 = (z3 * twoOverDet - s3) + (g0 * w3 * twoOverDet) * drive;
+        s4 = (y4 + y4) - s4;
 
         previousInput = x;
         return kr * y4;   // the resonance also scales the output
@@ -222,7 +250,9 @@ void GadgetN10::process (float* left, float* right, int n, float)
 
         for (int j = 0; j < count; ++j)
         {
-            const Pair y = ladders.process (Pair ((double) l[j], (double) r[j]), (double) gains[(size_t) j], resonance);
+            const double gain = gains[(size_t) j];
+            const Pair y = ladders.process (Pair ((double) l[j], (double) r[j]), gain * (1.0 / 15.0),
+                                            gain * (kappa / 15.0), gain * (lambda / 15.0), resonance);
             l[j] = (float) y.left();
             r[j] = (float) y.right();
         }

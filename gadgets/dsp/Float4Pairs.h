@@ -17,13 +17,9 @@ inline void storePair (Float4 x, float* p) noexcept
 {
     _mm_storel_pi (reinterpret_cast<__m64*> (p), x.v);
 }
-
-// Lanes 0 and 1 are a's, lanes 2 and 3 b's.
-inline Float4 lowerAndLower (Float4 a, Float4 b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
 #else
 inline Float4 loadPair (const float* p) noexcept        { return { { p[0], p[1], 0.0f, 0.0f } }; }
 inline void storePair (Float4 x, float* p) noexcept     { p[0] = x.v[0]; p[1] = x.v[1]; }
-inline Float4 lowerAndLower (Float4 a, Float4 b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
 #endif
 
 // Second-order section of transposed direct form II on both channels at once: the same

@@ -1,6 +1,7 @@
 #include "GadgetN08.h"
 
 #include "dsp/CornerLimit.h"
+#include "dsp/Float4Pairs.h"
 #include "dsp/MoreKernels.h"
 #include "dsp/RandomDraws.h"
 
@@ -99,19 +100,40 @@ void GadgetN08::updateInternals()
     flutterSmoother.setLowpass (t);
 }
 
-float GadgetN08::readDelay (const std::array<float, bufferSize>& buffer, int writeIndex, float delay) noexcept
+namespace
+{
+dsp::BiquadPair pairOf (float b0, float b1, float b2, float a1, float a2, float s1L, float s1R, float s2L, float s2R) noexcept
+{
+    using dsp::Float4;
+    return { Float4::fill (b0), Float4::fill (b1), Float4::fill (b2), Float4::fill (a1), Float4::fill (a2),
+             Float4::of (s1L, s1R, 0.0f, 0.0f), Float4::of (s2L, s2R, 0.0f, 0.0f) };
+}
+
+// Both channels of one interpolated read: (1 - frac) times the cell at the delay plus frac
+// times the one after it, in lanes 0 and 1.
+dsp::Float4 readPair (const float* line, int writeIndex, float delay) noexcept
 {
     const int k = (int) std::floor (delay);
     const float frac = delay - (float) k;
-    return (1.0f - frac) * buffer[(size_t) ((writeIndex + k) & mask)]
-         + frac * buffer[(size_t) ((writeIndex + k + 1) & mask)];
+    const auto cells = dsp::Float4::load (line + 2 * ((writeIndex + k) & GadgetN08::mask));
+    const auto weighted = cells * dsp::Float4::of (1.0f - frac, 1.0f - frac, frac, frac);
+    return weighted + weighted.upperHalf();
 }
+
+void writePair (float* line, int writeIndex, dsp::Float4 x) noexcept
+{
+    dsp::storePair (x, line + 2 * writeIndex);
+    // Cell 0 is repeated past the end of the line.
+    dsp::storePair (x, line + 2 * (writeIndex == 0 ? GadgetN08::bufferSize : writeIndex));
+}
+} // namespace
 
 void GadgetN08::process (float* left, float* right, int n, float)
 {
     if (! beginBlock())
         return;
 
+    using dsp::Float4;
     const float a = outputCompensation (inputGain);
     const float inverseA = 1.0f / a;
     flutterLfo.beginBlock (flutterRate, sampleRate);
@@ -131,16 +153,37 @@ void GadgetN08::process (float* left, float* right, int n, float)
 
     // The block is worked in stretches, one stage of the model at a time over the whole
     // stretch. Only the recursions (filters, pink noise, smoothers, delay lines, envelope)
-    // run sample after sample; everything between them (noise shaping, saturation,
-    // oscillators, limit law and the limit filter's design) runs in loops of plain inline
-    // arithmetic that the compiler turns into vector code, with functions worked out in double
-    // precision and rounded once to float (dsp::kernels). The generator's draws are made
-    // inline in their order from the state of the gadget's Random.
+    // run sample after sample, the left and right channel side by side in the lanes of one
+    // register with the same operations as one channel alone; everything between them (noise
+    // shaping, saturation, oscillators, limit law and the limit filter's design) runs in loops
+    // of plain inline arithmetic that the compiler turns into vector code, with functions
+    // worked out in double precision and rounded once to float (dsp::kernels). The
+    // generator's draws are made inline in their order from the state of the gadget's Random.
+    // Stereo arrays hold (left, right) pairs.
     constexpr int stretch = 64;
-    std::array<float, stretch> mL, mR, nL, nR, wow, flutter, zL, zR, env, wowArg, flutterArg, la1, lb;
+    alignas (16) std::array<float, 2 * stretch> m2, n2, r1, r2, z2;
+    std::array<float, stretch> wow, flutter, env, wowArg, flutterArg, la1, lb;
     std::array<float, stretch * 6> draws;
-    std::array<std::array<float, stretch>, 4> hissDraws;
     dsp::RandomDraws generator (random.getSeed());
+
+    auto pre = pairOf (preEmphasis.b0, preEmphasis.b1, preEmphasis.b2, preEmphasis.a1, preEmphasis.a2,
+                       preEmphasisState[0].s1, preEmphasisState[1].s1, preEmphasisState[0].s2, preEmphasisState[1].s2);
+    auto low = pairOf (lowPeak.b0, lowPeak.b1, lowPeak.b2, lowPeak.a1, lowPeak.a2,
+                       lowPeakState[0].s1, lowPeakState[1].s1, lowPeakState[0].s2, lowPeakState[1].s2);
+    auto high = pairOf (highPeak.b0, highPeak.b1, highPeak.b2, highPeak.a1, highPeak.a2,
+                        highPeakState[0].s1, highPeakState[1].s1, highPeakState[0].s2, highPeakState[1].s2);
+    auto de = pairOf (deEmphasis.b0, deEmphasis.b1, deEmphasis.b2, deEmphasis.a1, deEmphasis.a2,
+                      deEmphasisState[0].s1, deEmphasisState[1].s1, deEmphasisState[0].s2, deEmphasisState[1].s2);
+    Float4 pink0 = Float4::of (pink[0].c0, pink[1].c0, 0.0f, 0.0f);
+    Float4 pink1 = Float4::of (pink[0].c1, pink[1].c1, 0.0f, 0.0f);
+    Float4 pink2 = Float4::of (pink[0].c2, pink[1].c2, 0.0f, 0.0f);
+    Float4 limitS = Float4::of (limitState[0], limitState[1], 0.0f, 0.0f);
+    const Float4 gainA = Float4::fill (a);
+
+    float p = envelope.p, e = envelope.e;
+    const float detector = envelope.detector, attack = envelope.attack, release = envelope.release;
+    float* const wowCells = wowLine.data();
+    float* const flutterCells = flutterLine.data();
 
     for (int start = 0; start < n; start += stretch)
     {
@@ -148,12 +191,20 @@ void GadgetN08::process (float* left, float* right, int n, float)
         const float* const inL = left + start;
         const float* const inR = right + start;
 
-        // Pre-emphasis, then the 100 Hz and 14 kHz peaks.
+        // Pre-emphasis, then the 100 Hz and 14 kHz peaks; beside them the envelope's
+        // detector, whose recursion needs only the raw input.
         for (int j = 0; j < count; ++j)
         {
-            mL[(size_t) j] = highPeakState[0].process (highPeak, lowPeakState[0].process (lowPeak, preEmphasisState[0].process (preEmphasis, inL[j])));
-            mR[(size_t) j] = highPeakState[1].process (highPeak, lowPeakState[1].process (lowPeak, preEmphasisState[1].process (preEmphasis, inR[j])));
+            const Float4 x = Float4::of (inL[j], inR[j], 0.0f, 0.0f);
+            dsp::storePair (high.process (low.process (pre.process (x))), m2.data() + 2 * j);
+            const float level = dsp::EnvelopeFollower::level (inL[j], inR[j]);
+            p = detector * (level * level) + (1.0f - detector) * p;
+            env[(size_t) j] = p;
         }
+        // The root only feeds the envelope's comparison and smoothing, not the detector, so
+        // it is taken for the whole stretch at once.
+        for (int j = 0; j < count; ++j)
+            env[(size_t) j] = std::sqrt (env[(size_t) j]);
 
         // The generator in its order within a sample: two draws for the left hiss, two for
         // the right (only with hiss), the wow jitter, the flutter jitter.
@@ -162,38 +213,43 @@ void GadgetN08::process (float* left, float* right, int n, float)
 
         if (hiss)
         {
-            // Box-Muller deviates, from the draws sorted into one row each. nextFloat can
-            // return exactly 0, whose logarithm is not finite; the smallest step the generator
-            // makes (2^-32) stands in for it.
-            for (int j = 0; j < count; ++j)
-                for (size_t k = 0; k < 4; ++k)
-                    hissDraws[k][(size_t) j] = draws[(size_t) (6 * j) + k];
+            // Box-Muller deviates, from the draws sorted into one row for the logarithms and
+            // one for the cosines. nextFloat can return exactly 0, whose logarithm is not
+            // finite; the smallest step the generator makes (2^-32) stands in for it.
             for (int j = 0; j < count; ++j)
             {
-                const float r1 = hissDraws[0][(size_t) j] <= 0.0f ? 2.3283064e-10f : hissDraws[0][(size_t) j];
-                const float r3 = hissDraws[2][(size_t) j] <= 0.0f ? 2.3283064e-10f : hissDraws[2][(size_t) j];
-                nL[(size_t) j] = std::sqrt (dsp::kernels::log (r1) * -2.0f) * dsp::kernels::cos (hissDraws[1][(size_t) j] * dsp::twoPi);
-                nR[(size_t) j] = std::sqrt (dsp::kernels::log (r3) * -2.0f) * dsp::kernels::cos (hissDraws[3][(size_t) j] * dsp::twoPi);
+                r1[(size_t) (2 * j)] = draws[(size_t) (6 * j)];
+                r2[(size_t) (2 * j)] = draws[(size_t) (6 * j + 1)];
+                r1[(size_t) (2 * j + 1)] = draws[(size_t) (6 * j + 2)];
+                r2[(size_t) (2 * j + 1)] = draws[(size_t) (6 * j + 3)];
             }
+            for (int i = 0; i < 2 * count; ++i)
+            {
+                const float u = r1[(size_t) i] <= 0.0f ? 2.3283064e-10f : r1[(size_t) i];
+                n2[(size_t) i] = std::sqrt (dsp::kernels::log (u) * -2.0f) * dsp::kernels::cos (r2[(size_t) i] * dsp::twoPi);
+            }
+            const Float4 w0 = Float4::fill (0.099046f), f0 = Float4::fill (0.99765f);
+            const Float4 w1 = Float4::fill (0.2965164f), f1 = Float4::fill (0.963f);
+            const Float4 w2 = Float4::fill (1.0526913f), f2 = Float4::fill (0.57f);
+            const Float4 direct = Float4::fill (0.1848f);
             for (int j = 0; j < count; ++j)
             {
-                nL[(size_t) j] = pink[0].process (nL[(size_t) j]);
-                nR[(size_t) j] = pink[1].process (nR[(size_t) j]);
+                const Float4 g = dsp::loadPair (n2.data() + 2 * j);
+                pink0 = g * w0 + pink0 * f0;
+                pink1 = g * w1 + pink1 * f1;
+                pink2 = g * w2 + pink2 * f2;
+                dsp::storePair (pink1 + pink0 + pink2 + g * direct, n2.data() + 2 * j);
             }
         }
         else
         {
-            std::fill (nL.begin(), nL.begin() + count, 0.0f);
-            std::fill (nR.begin(), nR.begin() + count, 0.0f);
+            std::fill (n2.begin(), n2.begin() + 2 * count, 0.0f);
         }
 
         // Saturation, written back over the coloured signal. The hiss is scaled up by 1/a so
         // its level after the output compensation does not depend on the input gain.
-        for (int j = 0; j < count; ++j)
-        {
-            mL[(size_t) j] = dsp::kernels::atan (hissLevel * nL[(size_t) j] * inverseA + mL[(size_t) j]) / 1.5707964f;
-            mR[(size_t) j] = dsp::kernels::atan (hissLevel * nR[(size_t) j] * inverseA + mR[(size_t) j]) / 1.5707964f;
-        }
+        for (int i = 0; i < 2 * count; ++i)
+            m2[(size_t) i] = dsp::kernels::atan (hissLevel * n2[(size_t) i] * inverseA + m2[(size_t) i]) / 1.5707964f;
 
         if (modulated)
         {
@@ -226,33 +282,28 @@ void GadgetN08::process (float* left, float* right, int n, float)
             }
         }
 
+        // The wow and flutter lines, both channels at once, and beside them the envelope's
+        // attack/release smoothing.
+        float loudest = 0.0f;
         for (int j = 0; j < count; ++j)
         {
             const float dw = (wowMax - wowMin) * wow[(size_t) j] + wowMin;
             const float df = (flutterMax - flutterMin) * flutter[(size_t) j] + flutterMin;
 
-            const float vL = readDelay (wowL, index, dw);
-            wowL[(size_t) index] = mL[(size_t) j];
-            const float vR = readDelay (wowR, index, dw);
-            wowR[(size_t) index] = mR[(size_t) j];
-
-            zL[(size_t) j] = readDelay (flutterL, index, df);
-            flutterL[(size_t) index] = vL;
-            zR[(size_t) j] = readDelay (flutterR, index, df);
-            flutterR[(size_t) index] = vR;
-
+            const Float4 v = readPair (wowCells, index, dw);
+            writePair (wowCells, index, dsp::loadPair (m2.data() + 2 * j));
+            dsp::storePair (readPair (flutterCells, index, df), z2.data() + 2 * j);
+            writePair (flutterCells, index, v);
             index = dsp::stepBackward (index, bufferSize);
-            lastWowDelay = dw;
-            lastFlutterDelay = df;
-        }
 
-        // The level of the raw input.
-        float loudest = 0.0f;
-        for (int j = 0; j < count; ++j)
-        {
-            env[(size_t) j] = envelope.processRms (inL[j], inR[j]);
-            loudest = std::max (loudest, env[(size_t) j]);
+            const float root = env[(size_t) j];
+            const float c = root > e ? attack : release;
+            e = (1.0f - c) * root + c * e;
+            env[(size_t) j] = e;
+            loudest = std::max (loudest, e);
         }
+        lastWowDelay = (wowMax - wowMin) * wow[(size_t) count - 1] + wowMin;
+        lastFlutterDelay = (flutterMax - flutterMin) * flutter[(size_t) count - 1] + flutterMin;
 
         // The louder the playing, the darker the tape: the cutoff falls from 20 kHz once the
         // level passes -10 on this scale. Below 0.278 (18 log10 0.278 is -10.0073) the
@@ -265,10 +316,10 @@ void GadgetN08::process (float* left, float* right, int n, float)
         {
             for (int j = 0; j < count; ++j)
             {
-                const float e = env[(size_t) j];
-                const float level = 18.0f * dsp::kernels::log10 (e > 1.0e-30f ? e : 1.0e-30f);
-                const float closed = 20000.0f / dsp::kernels::exp10 (limitSlope * ((level + 10.0f) / 10.0f));
-                env[(size_t) j] = level > -10.0f ? (closed < 100.0f ? 100.0f : closed) : 20000.0f;
+                const float level = env[(size_t) j];
+                const float db = 18.0f * dsp::kernels::log10 (level > 1.0e-30f ? level : 1.0e-30f);
+                const float closed = 20000.0f / dsp::kernels::exp10 (limitSlope * ((db + 10.0f) / 10.0f));
+                env[(size_t) j] = db > -10.0f ? (closed < 100.0f ? 100.0f : closed) : 20000.0f;
             }
         }
 
@@ -285,19 +336,34 @@ void GadgetN08::process (float* left, float* right, int n, float)
         float* const outR = right + start;
         for (int j = 0; j < count; ++j)
         {
-            const float b = lb[(size_t) j], a1 = la1[(size_t) j];
-            const float z0 = zL[(size_t) j], z1 = zR[(size_t) j];
-            const float yL = b * z0 + limitState[0];
-            limitState[0] = b * z0 - a1 * yL;
-            const float yR = b * z1 + limitState[1];
-            limitState[1] = b * z1 - a1 * yR;
-
-            outL[j] = deEmphasisState[0].process (deEmphasis, yL) * a;
-            outR[j] = deEmphasisState[1].process (deEmphasis, yR) * a;
+            const Float4 b = Float4::fill (lb[(size_t) j]), a1 = Float4::fill (la1[(size_t) j]);
+            const Float4 z = dsp::loadPair (z2.data() + 2 * j);
+            const Float4 y = b * z + limitS;
+            limitS = b * z - a1 * y;
+            const Float4 out = de.process (y) * gainA;
+            outL[j] = out.first();
+            outR[j] = out.swapPairs().first();
         }
         lastLimitCutoff = env[(size_t) count - 1];
     }
     random.setSeed (generator.seed());
+
+    const auto keep = [] (const dsp::BiquadPair& q, std::array<BiquadState, 2>& states)
+    {
+        states[0].s1 = q.s1.first();
+        states[1].s1 = q.s1.swapPairs().first();
+        states[0].s2 = q.s2.first();
+        states[1].s2 = q.s2.swapPairs().first();
+    };
+    keep (pre, preEmphasisState);
+    keep (low, lowPeakState);
+    keep (high, highPeakState);
+    keep (de, deEmphasisState);
+    pink[0] = { pink0.first(), pink1.first(), pink2.first() };
+    pink[1] = { pink0.swapPairs().first(), pink1.swapPairs().first(), pink2.swapPairs().first() };
+    limitState = { limitS.first(), limitS.swapPairs().first() };
+    envelope.p = p;
+    envelope.e = e;
 
     for (auto* states : { &preEmphasisState, &lowPeakState, &highPeakState, &deEmphasisState })
         for (auto& s : *states)
@@ -324,10 +390,8 @@ void GadgetN08::reset()
     envelope.reset();
     for (auto& p : pink)
         p.reset();
-    wowL.fill (0.0f);
-    wowR.fill (0.0f);
-    flutterL.fill (0.0f);
-    flutterR.fill (0.0f);
+    wowLine.fill (0.0f);
+    flutterLine.fill (0.0f);
     index = mask;
     wowLfo.reset();
     flutterLfo.reset();

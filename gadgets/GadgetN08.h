@@ -81,7 +81,9 @@ private:
     static Biquad shelf (float gain, double fs) noexcept;
     static Biquad peak (double centre, float gain, double fs) noexcept;
 
-    static float readDelay (const std::array<float, bufferSize>& buffer, int index, float delay) noexcept;
+    // A delay line of both channels, interleaved (left, right) per cell, with one more cell
+    // that repeats cell 0, so the two cells an interpolated read needs are always adjacent.
+    using StereoLine = std::array<float, 2 * (bufferSize + 1)>;
 
     juce::Random random;
 
@@ -99,7 +101,7 @@ private:
     Biquad lowPeak, highPeak;
     std::array<BiquadState, 2> lowPeakState, highPeakState;
 
-    std::array<float, bufferSize> wowL {}, wowR {}, flutterL {}, flutterR {};
+    StereoLine wowLine {}, flutterLine {};
     int index = mask;
 
     float wowRate = 0.6f, wowMin = 0.0f, wowMax = 0.0f;

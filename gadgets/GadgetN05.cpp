@@ -79,6 +79,7 @@ void GadgetN05::process (float* left, float* right, int n, float)
         const int length = juce::jmin (stretch, n - start);
         float* const l = left + start;
         float* const r = right + start;
+        bool anyBelow = false;   // a loud stretch needs no power at all
 
         for (int j = 0; j < length; ++j)
         {
@@ -88,10 +89,11 @@ void GadgetN05::process (float* left, float* right, int n, float)
             delays[(size_t) j] = dS;
             wholes[(size_t) j] = (int) std::floor (dS);
             gains[(size_t) j] = env.processPower (l[j], r[j]);
+            anyBelow = anyBelow || threshold > gains[(size_t) j];
         }
 
         // Above the threshold the gain is exactly 1, so the loop shuts the moment a note is loud.
-        for (int j = 0; j < length; j += 4)
+        for (int j = 0; anyBelow && j < length; j += 4)
         {
             // Two pairs of samples at a time, so the two evaluations overlap in the pipeline; a
             // stretch whose length is no multiple of four works its last sample more than once.
@@ -103,6 +105,9 @@ void GadgetN05::process (float* left, float* right, int n, float)
             for (int k = 3; k >= 0; --k)
                 gains[(size_t) juce::jmin (j + k, length - 1)] = threshold > e[(size_t) k] ? below[(size_t) k] : 1.0f;
         }
+
+        if (! anyBelow)
+            std::fill (gains.begin(), gains.begin() + length, 1.0f);
 
         for (int j = 0; j < length; ++j)
         {

@@ -1,5 +1,9 @@
 #include "GadgetN05.h"
 
+#include "dsp/PairKernels.h"
+
+#include <array>
+
 GadgetN05::GadgetN05()
     : Gadgets ("Zoruduvodo", 9, 3, { "Feed", "Freq", "Tone", "" }, { 0.0f, 0.5f, 0.5f, 0.5f })
 {
@@ -48,43 +52,131 @@ void GadgetN05::process (float* left, float* right, int n, float)
     const float g = inputGain;
     const float invG = 1.0f / g;
 
-    for (int i = 0; i < n; ++i)
+    // The recursion state in locals, so the loops keep it in registers.
+    auto toneL = toneLeft.filter, toneR = toneRight.filter;
+    auto delayS = delaySmoother, gainS = gainSmoother;
+    auto env = envelope;
+    const float target = delayTarget;
+    const float threshold = expander.threshold;
+    const float inverseThreshold = expander.inverseThreshold;
+    const float slope = expander.ratio * 0.5f - 0.5f;
+    const float feed = feedAmount;
+    bool active = feedbackActive;
+    int write = writeIndex;
+    float* const bufL = leftBuffer.data();
+    float* const bufR = rightBuffer.data();
+
+    // The work is split into passes over a stretch of samples: the cheap recursions one after
+    // the other, the expander's power for the whole stretch side by side, and the clipper for
+    // runs of samples whose loop reads all lie before the run (the loop delay is at least 8
+    // samples once the delay smoother has risen), also side by side.
+    constexpr int stretch = 64;
+    std::array<float, stretch> toneOutL, toneOutR, delays, gains, feedback, argL, argR;
+    std::array<int, stretch> wholes;
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const float inL = left[i];
-        const float inR = right[i];
+        const int length = juce::jmin (stretch, n - start);
+        float* const l = left + start;
+        float* const r = right + start;
+        bool anyBelow = false;   // a loud stretch needs no power at all
 
-        const float tL = toneLeft.processSample (invG * inL);
-        const float tR = toneRight.processSample (invG * inR);
+        for (int j = 0; j < length; ++j)
+        {
+            toneOutL[(size_t) j] = toneL.processSample (invG * l[j]);
+            toneOutR[(size_t) j] = toneR.processSample (invG * r[j]);
+            const float dS = delayS.processSample (target);
+            delays[(size_t) j] = dS;
+            wholes[(size_t) j] = (int) std::floor (dS);
+            gains[(size_t) j] = env.processPower (l[j], r[j]);
+            anyBelow = anyBelow || threshold > gains[(size_t) j];
+        }
 
-        // Fractional read between the samples written I and I + 1 samples ago.
-        const float dS = delaySmoother.processSample (delayTarget);
-        const int whole = (int) std::floor (dS);
-        const float frac = dS - (float) whole;
-        const int nearIndex = (writeIndex - whole) & mask;
-        const int farIndex = (writeIndex - whole - 1) & mask;
-        const float fedL = (1.0f - frac) * leftBuffer[(size_t) nearIndex] + frac * leftBuffer[(size_t) farIndex];
-        const float fedR = (1.0f - frac) * rightBuffer[(size_t) nearIndex] + frac * rightBuffer[(size_t) farIndex];
-
-        const float e = envelope.processPower (inL, inR);
-        const float gain = expander.gain (e);
         // Above the threshold the gain is exactly 1, so the loop shuts the moment a note is loud.
-        feedbackActive = gain != 1.0f;
+        for (int j = 0; anyBelow && j < length; j += 4)
+        {
+            // Two pairs of samples at a time, so the two evaluations overlap in the pipeline; a
+            // stretch whose length is no multiple of four works its last sample more than once.
+            std::array<float, 4> e, below;
+            for (size_t k = 0; k < 4; ++k)
+                e[k] = gains[(size_t) juce::jmin (j + (int) k, length - 1)];
+            dsp::kernels::powBelowOnePair (e[0] * inverseThreshold, e[1] * inverseThreshold, slope, below[0], below[1]);
+            dsp::kernels::powBelowOnePair (e[2] * inverseThreshold, e[3] * inverseThreshold, slope, below[2], below[3]);
+            for (int k = 3; k >= 0; --k)
+                gains[(size_t) juce::jmin (j + k, length - 1)] = threshold > e[(size_t) k] ? below[(size_t) k] : 1.0f;
+        }
 
-        const float gs = gainSmoother.processSample (gain);
-        const float fb = feedbackActive ? 2.0f * (1.0f - gs) * feedAmount : 0.0f;
+        if (! anyBelow)
+            std::fill (gains.begin(), gains.begin() + length, 1.0f);
 
-        // Inverted feedback into a soft clipper scaled by 2 / pi, so the output stays in -1..1.
-        const float outL = std::atan (g * tL - fb * fedL) * 0.63661975f;
-        const float outR = std::atan (g * tR - fb * fedR) * 0.63661975f;
-        left[i] = outL;
-        right[i] = outR;
+        for (int j = 0; j < length; ++j)
+        {
+            const float gain = gains[(size_t) j];
+            active = gain != 1.0f;
+            const float gs = gainS.processSample (gain);
+            feedback[(size_t) j] = active ? 2.0f * (1.0f - gs) * feed : 0.0f;
+        }
 
-        leftBuffer[(size_t) writeIndex] = outL;
-        dsp::flushDenormal (leftBuffer[(size_t) writeIndex]);
-        rightBuffer[(size_t) writeIndex] = outR;
-        dsp::flushDenormal (rightBuffer[(size_t) writeIndex]);
-        writeIndex = dsp::stepForward (writeIndex, mask);
+        for (int from = 0; from < length;)
+        {
+            // Sample j reads the cells written wholes[j] and wholes[j] + 1 samples before it,
+            // so all its reads precede the run as long as j - from < wholes[j]. (With a whole
+            // of 0 the nearer cell is its own, read before its write; that sample starts a run.)
+            int to = from + 1;
+            while (to < length && to - from < wholes[(size_t) to])
+                ++to;
+
+            for (int j = from; j < to; ++j)
+            {
+                // Fractional read between the samples written I and I + 1 samples ago.
+                const int at = write + (j - from);
+                const int whole = wholes[(size_t) j];
+                const float frac = delays[(size_t) j] - (float) whole;
+                const int nearIndex = (at - whole) & mask;
+                const int farIndex = (at - whole - 1) & mask;
+                const float fedL = (1.0f - frac) * bufL[nearIndex] + frac * bufL[farIndex];
+                const float fedR = (1.0f - frac) * bufR[nearIndex] + frac * bufR[farIndex];
+                const float fb = feedback[(size_t) j];
+                argL[(size_t) j] = g * toneOutL[(size_t) j] - fb * fedL;
+                argR[(size_t) j] = g * toneOutR[(size_t) j] - fb * fedR;
+            }
+
+            // Inverted feedback into a soft clipper scaled by 2 / pi, so the output stays in -1..1.
+            for (int j = from; j < to; j += 2)
+            {
+                // Two samples at a time (the last one twice in a run of odd length).
+                const size_t a = (size_t) j, b = (size_t) juce::jmin (j + 1, to - 1);
+                float atanL0, atanR0, atanL1, atanR1;
+                dsp::kernels::atanPair (argL[a], argR[a], atanL0, atanR0);
+                dsp::kernels::atanPair (argL[b], argR[b], atanL1, atanR1);
+                argL[b] = atanL1 * 0.63661975f;
+                argR[b] = atanR1 * 0.63661975f;
+                argL[a] = atanL0 * 0.63661975f;
+                argR[a] = atanR0 * 0.63661975f;
+            }
+
+            for (int j = from; j < to; ++j)
+            {
+                float outL = argL[(size_t) j], outR = argR[(size_t) j];
+                l[j] = outL;
+                r[j] = outR;
+                dsp::flushDenormal (outL);
+                dsp::flushDenormal (outR);
+                bufL[write] = outL;
+                bufR[write] = outR;
+                write = dsp::stepForward (write, mask);
+            }
+            from = to;
+        }
     }
+
+    toneLeft.filter = toneL;
+    toneRight.filter = toneR;
+    delaySmoother = delayS;
+    gainSmoother = gainS;
+    envelope = env;
+    feedbackActive = active;
+    writeIndex = write;
 
     toneLeft.flush();
     toneRight.flush();

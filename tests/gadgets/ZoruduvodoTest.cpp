@@ -1,5 +1,6 @@
 #include "gadgets/GadgetN05.h"
 #include "support/GadgetHarness.h"
+#include "support/OracleComparison.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -163,3 +164,140 @@ TEST_P (ZoruduvodoLowRate, ToneStaysStableAndNearlyNeutralInTheMiddle)
 INSTANTIATE_TEST_SUITE_P (Rates, ZoruduvodoLowRate,
     ::testing::Values (LowRateCase { 22050.0, 0.5f }, LowRateCase { 32000.0, 0.5f },
                        LowRateCase { 22050.0, 0.45f }, LowRateCase { 32000.0, 0.4f }));
+
+namespace
+{
+// The gadget written out per sample as the model defines it, with the library's float
+// functions every sample and the end-of-block flushes: the reference for the staged
+// processing with inline kernels.
+struct ZoruduvodoReference
+{
+    struct Section
+    {
+        float b0 = 0.0f, b1 = 0.0f, a1 = 0.0f, s = 0.0f;
+
+        void design (float t, bool highpass)
+        {
+            const float g = 1.0f / (t + 1.0f);
+            a1 = (t - 1.0f) * g;
+            b0 = highpass ? g : g * t;
+            b1 = highpass ? -g : g * t;
+        }
+        float run (float x) { const float y = b0 * x + s; s = b1 * x - a1 * y; return y; }
+    };
+
+    static void flush (float& v) { if ((double) v >= -1.0e-8 && (double) v <= 1.0e-8) v = 0.0f; }
+
+    ZoruduvodoReference (const Controls& c, double sampleRate, float inputGain) : g (inputGain)
+    {
+        const float sr = (float) sampleRate;
+        float fc = dsp::ToneControl::cornerFrequency (c[2]);
+        fc = std::min (fc, 0.49f * sr);
+        toneL.design (std::tan (3.1415927f * fc / sr), c[2] > 0.5f);
+        toneR = toneL;
+        feedAmount = 0.85f * c[0];
+        const float u = 1.0f - c[1];
+        delayTarget = u * u * u * u * 2039.0f + 8.0f;
+        attack = detector = std::exp (((1.0f / sr) * -6.2831855f * 1000.0f) / 5.0f);
+        release = std::exp (((1.0f / sr) * -6.2831855f * 1000.0f) / (5000.0f - 4000.0f * c[0]));
+        threshold = std::pow (10.0f, (40.0f * (c[0] * c[0] * c[0]) - 40.0f) / 10.0f);
+        inverseThreshold = 1.0f / threshold;
+        ratio = 4.0f * c[0] + 3.0f;
+        gainS.design (std::tan (62.831856f / sr), false);
+        delayS = gainS;
+    }
+
+    void block (float* left, float* right, int n)
+    {
+        const float invG = 1.0f / g;
+        for (int i = 0; i < n; ++i)
+        {
+            const float inL = left[i], inR = right[i];
+            const float tL = toneL.run (invG * inL), tR = toneR.run (invG * inR);
+            const float dS = delayS.run (delayTarget);
+            const int whole = (int) std::floor (dS);
+            const float f = dS - (float) whole;
+            const float fl = (1.0f - f) * bufL[(size_t) ((w - whole) & 2047)] + f * bufL[(size_t) ((w - whole - 1) & 2047)];
+            const float fr = (1.0f - f) * bufR[(size_t) ((w - whole) & 2047)] + f * bufR[(size_t) ((w - whole - 1) & 2047)];
+            const float x = std::abs ((inL + inR) * 0.5f);
+            p = detector * (x * x) + (1.0f - detector) * p;
+            const float c = p > e ? attack : release;
+            e = (1.0f - c) * p + c * e;
+            float gain = 1.0f;
+            active = false;
+            if (threshold > e)
+            {
+                gain = std::pow (e * inverseThreshold, ratio * 0.5f - 0.5f);
+                active = gain != 1.0f;
+            }
+            const float gs = gainS.run (gain);
+            const float fb = active ? 2.0f * (1.0f - gs) * feedAmount : 0.0f;
+            const float outL = std::atan (g * tL - fb * fl) * 0.63661975f;
+            const float outR = std::atan (g * tR - fb * fr) * 0.63661975f;
+            left[i] = outL;
+            right[i] = outR;
+            bufL[(size_t) w] = outL;
+            flush (bufL[(size_t) w]);
+            bufR[(size_t) w] = outR;
+            flush (bufR[(size_t) w]);
+            w = (w + 1) & 2047;
+        }
+        flush (toneL.s);
+        flush (toneR.s);
+        flush (p);
+        flush (e);
+        flush (gainS.s);
+        flush (delayS.s);
+    }
+
+    float g, feedAmount, delayTarget, attack, detector, release, threshold, inverseThreshold, ratio;
+    Section toneL, toneR, gainS, delayS;
+    float p = 0.0f, e = 0.0f;
+    bool active = false;
+    std::vector<float> bufL = std::vector<float> (2048), bufR = std::vector<float> (2048);
+    int w = 0;
+};
+
+struct ZoruduvodoCase
+{
+    double fs;
+    Controls controls;
+    float inputGain;
+    int blocks;   // a block pattern of gadgettest::blockPattern
+};
+} // namespace
+
+class ZoruduvodoReferenceMatch : public ::testing::TestWithParam<ZoruduvodoCase> {};
+
+// The gadget works the power and the arctangent in double precision rounded once to float, so
+// a sample may differ from the reference by a unit in the last place here and there; even in a
+// howling loop that carries such differences round, they stay below -100 dB.
+TEST_P (ZoruduvodoReferenceMatch, PluckedNotesInRaggedBlocks)
+{
+    const auto& c = GetParam();
+    const auto input = pluckedNotes (c.fs, (int) (1.2 * c.fs));
+    auto g = makeGadget<GadgetN05> (c.fs, c.controls, c.inputGain);
+    ZoruduvodoReference reference (c.controls, c.fs, c.inputGain);
+
+    auto out = input, expected = input;
+    for (auto* s : { &out, &expected })
+        for (auto* side : { &s->left, &s->right })
+            for (auto& x : *side)
+                x *= c.inputGain;
+
+    forEachBlock (input.size(), blockPattern (c.blocks), [&] (int start, int length)
+    {
+        g->process (out.left.data() + start, out.right.data() + start, length, 120.0f);
+        reference.block (expected.left.data() + start, expected.right.data() + start, length);
+    });
+
+    const double error = relativeErrorLevel (out, expected);
+    EXPECT_LT (error, 1e-5) << "error level " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndSettings, ZoruduvodoReferenceMatch, ::testing::Values (
+    ZoruduvodoCase { 48000.0, { 1.0f, 1.0f, 1.0f, 0.0f }, 1.0f, 1 },    // every knob up
+    ZoruduvodoCase { 48000.0, { 0.0f, 0.5f, 0.5f, 0.0f }, 1.0f, 2 },    // defaults
+    ZoruduvodoCase { 44100.0, { 0.7f, 0.3f, 0.2f, 0.0f }, 3.0f, 3 },    // driven, long loop
+    ZoruduvodoCase { 96000.0, { 0.5f, 0.8f, 0.8f, 0.0f }, 1.0f, 0 },
+    ZoruduvodoCase { 22050.0, { 0.9f, 0.6f, 0.45f, 0.0f }, 2.0f, 2 }));

@@ -1,3 +1,4 @@
+#include "gadgets/dsp/Float4Kernels.h"
 #include "gadgets/dsp/MoreKernels.h"
 #include "gadgets/dsp/RandomDraws.h"
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +57,69 @@ INSTANTIATE_TEST_SUITE_P (Functions, TapeKernels, ::testing::Values (
     KernelCase { "atan small", dsp::kernels::atan, [] (double x) { return std::atan (x); }, -0.05f, 0.05f },
     KernelCase { "atan", dsp::kernels::atan, [] (double x) { return std::atan (x); }, -4.0f, 4.0f },
     KernelCase { "atan wide", dsp::kernels::atan, [] (double x) { return std::atan (x); }, -1000.0f, 1000.0f }));
+
+// The four-lane single-precision kernels the tape gadget runs: at most two units from the
+// double-precision library function rounded to float. The worst distance found is printed.
+namespace
+{
+template <dsp::Float4 (*kernel) (dsp::Float4)>
+float inLanes (float x) { return kernel (dsp::Float4::of (x, -x, 0.5f * x, 1.0f)).first(); }
+
+class LaneKernels : public ::testing::TestWithParam<KernelCase> {};
+} // namespace
+
+TEST_P (LaneKernels, WithinTwoUnitsOfTheRoundedDoubleFunction)
+{
+    const auto c = GetParam();
+    juce::Random random (11);
+    int worst = 0;
+    float worstAt = 0.0f;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const float x = c.lo + (c.hi - c.lo) * random.nextFloat();
+        const int d = unitsApart (c.kernel (x), (float) c.exact ((double) x));
+        if (d > worst)
+        {
+            worst = d;
+            worstAt = x;
+        }
+    }
+    std::printf ("%-20s worst %d ulp at %.9g\n", c.name, worst, (double) worstAt);
+    EXPECT_LE (worst, 2) << c.name << " at " << worstAt;
+}
+
+INSTANTIATE_TEST_SUITE_P (Functions, LaneKernels, ::testing::Values (
+    KernelCase { "log4 of a draw", inLanes<dsp::kernels::log4>, [] (double x) { return std::log (x); }, 2.3283064e-10f, 1.0f },
+    KernelCase { "log4 near 1", inLanes<dsp::kernels::log4>, [] (double x) { return std::log (x); }, 0.99f, 1.01f },
+    KernelCase { "log10x4 of a level", inLanes<dsp::kernels::log10x4>, [] (double x) { return std::log10 (x); }, 0.2f, 40.0f },
+    KernelCase { "exp10x4 of the law", inLanes<dsp::kernels::exp10x4>, [] (double x) { return std::pow (10.0, x); }, -3.0f, 6.0f },
+    KernelCase { "cos4 of a turn", inLanes<dsp::kernels::cos4>, [] (double x) { return std::cos (x); }, 0.0f, 6.2831855f },
+    KernelCase { "sin4 of a phase", inLanes<dsp::kernels::sin4>, [] (double x) { return std::sin (x); }, -1.0f, 10.0f },
+    KernelCase { "atan4 small", inLanes<dsp::kernels::atan4>, [] (double x) { return std::atan (x); }, -0.05f, 0.05f },
+    KernelCase { "atan4", inLanes<dsp::kernels::atan4>, [] (double x) { return std::atan (x); }, -4.0f, 4.0f },
+    KernelCase { "atan4 wide", inLanes<dsp::kernels::atan4>, [] (double x) { return std::atan (x); }, -1000.0f, 1000.0f }));
+
+TEST (LaneKernelEdges, ExactValuesAndLimits)
+{
+    using dsp::Float4;
+    EXPECT_EQ (dsp::kernels::log4 (Float4::fill (1.0f)).first(), 0.0f);
+    EXPECT_EQ (dsp::kernels::log10x4 (Float4::fill (1.0f)).first(), 0.0f);
+    EXPECT_EQ (dsp::kernels::exp10x4 (Float4::fill (0.0f)).first(), 1.0f);
+    EXPECT_EQ (dsp::kernels::atan4 (Float4::fill (0.0f)).first(), 0.0f);
+    EXPECT_EQ (dsp::kernels::atan4 (Float4::fill (INFINITY)).first(), std::atan (INFINITY));
+    EXPECT_EQ (dsp::kernels::atan4 (Float4::fill (-INFINITY)).first(), std::atan (-INFINITY));
+    EXPECT_EQ (dsp::kernels::cos4 (Float4::fill (0.0f)).first(), 1.0f);
+    EXPECT_EQ (dsp::kernels::sin4 (Float4::fill (0.0f)).first(), 0.0f);
+    EXPECT_FLOAT_EQ (dsp::kernels::log4 (Float4::fill (2.3283064e-10f)).first(), std::log (2.3283064e-10f));   // the zero guard
+
+    // A tail shorter than a group: only the given floats are written.
+    const float in[6] = { 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f };
+    float out[7] = { 0, 0, 0, 0, 0, 0, -1.0f };
+    dsp::kernels::overGroups (in, out, 6, [] (Float4 x) { return dsp::kernels::log4 (x); });
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ (out[i], std::log (in[i]));
+    EXPECT_EQ (out[6], -1.0f);
+}
 
 TEST (TapeKernelEdges, ExactValuesAndLimits)
 {

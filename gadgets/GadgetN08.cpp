@@ -1,8 +1,9 @@
 #include "GadgetN08.h"
 
 #include "dsp/CornerLimit.h"
+#include "dsp/Float4Kernels.h"
 #include "dsp/Float4Pairs.h"
-#include "dsp/MoreKernels.h"
+#include "dsp/Float4Select.h"
 #include "dsp/RandomDraws.h"
 
 #include <algorithm>
@@ -120,6 +121,15 @@ dsp::Float4 readPair (const float* line, int writeIndex, float delay) noexcept
     return weighted + weighted.upperHalf();
 }
 
+// The lane kernels run over whole groups of four; the floats after the last one in use up to
+// the end of its group are set to 0, a harmless argument for every kernel.
+template <size_t size>
+void padGroup (std::array<float, size>& values, int used) noexcept
+{
+    for (int i = used; (i & 3) != 0; ++i)
+        values[(size_t) i] = 0.0f;
+}
+
 void writePair (float* line, int writeIndex, dsp::Float4 x) noexcept
 {
     dsp::storePair (x, line + 2 * writeIndex);
@@ -201,6 +211,7 @@ void GadgetN08::process (float* left, float* right, int n, float)
             p = detector * (level * level) + (1.0f - detector) * p;
             env[(size_t) j] = p;
         }
+        padGroup (m2, 2 * count);
         // The root only feeds the envelope's comparison and smoothing, not the detector, so
         // it is taken for the whole stretch at once.
         for (int j = 0; j < count; ++j)
@@ -223,10 +234,16 @@ void GadgetN08::process (float* left, float* right, int n, float)
                 r1[(size_t) (2 * j + 1)] = draws[(size_t) (6 * j + 2)];
                 r2[(size_t) (2 * j + 1)] = draws[(size_t) (6 * j + 3)];
             }
-            for (int i = 0; i < 2 * count; ++i)
+            padGroup (r1, 2 * count);
+            padGroup (r2, 2 * count);
+            const Float4 smallest = Float4::fill (2.3283064e-10f), minusTwo = Float4::fill (-2.0f);
+            const Float4 turn = Float4::fill (dsp::twoPi);
+            for (int i = 0; i < 2 * count; i += 4)
             {
-                const float u = r1[(size_t) i] <= 0.0f ? 2.3283064e-10f : r1[(size_t) i];
-                n2[(size_t) i] = std::sqrt (dsp::kernels::log (u) * -2.0f) * dsp::kernels::cos (r2[(size_t) i] * dsp::twoPi);
+                const Float4 r = Float4::load (r1.data() + i);
+                const Float4 u = dsp::select (dsp::lessOrEqual (r, Float4::fill (0.0f)), smallest, r);
+                const Float4 radius = dsp::kernels::sqrt4 (dsp::kernels::log4 (u) * minusTwo);
+                (radius * dsp::kernels::cos4 (Float4::load (r2.data() + i) * turn)).store (n2.data() + i);
             }
             const Float4 w0 = Float4::fill (0.099046f), f0 = Float4::fill (0.99765f);
             const Float4 w1 = Float4::fill (0.2965164f), f1 = Float4::fill (0.963f);
@@ -243,13 +260,19 @@ void GadgetN08::process (float* left, float* right, int n, float)
         }
         else
         {
-            std::fill (n2.begin(), n2.begin() + 2 * count, 0.0f);
+            std::fill (n2.begin(), n2.begin() + ((2 * count + 3) & ~3), 0.0f);
         }
 
         // Saturation, written back over the coloured signal. The hiss is scaled up by 1/a so
         // its level after the output compensation does not depend on the input gain.
-        for (int i = 0; i < 2 * count; ++i)
-            m2[(size_t) i] = dsp::kernels::atan (hissLevel * n2[(size_t) i] * inverseA + m2[(size_t) i]) / 1.5707964f;
+        {
+            const Float4 level = Float4::fill (hissLevel), up = Float4::fill (inverseA), quarter = Float4::fill (1.5707964f);
+            for (int i = 0; i < 2 * count; i += 4)
+            {
+                const Float4 x = level * Float4::load (n2.data() + i) * up + Float4::load (m2.data() + i);
+                (dsp::kernels::atan4 (x) / quarter).store (m2.data() + i);
+            }
+        }
 
         if (modulated)
         {
@@ -260,10 +283,14 @@ void GadgetN08::process (float* left, float* right, int n, float)
                 wowArg[(size_t) j] = wowLfo.argument (start + j) + d[0] * depth * 0.5f * dsp::pi;
                 flutterArg[(size_t) j] = flutterLfo.argument (start + j) + d[1] * depth * 0.5f * dsp::pi;
             }
-            for (int j = 0; j < count; ++j)
+            padGroup (wowArg, count);
+            padGroup (flutterArg, count);
+            const Float4 half = Float4::fill (0.5f), swing = Float4::fill (depth);
+            const Float4 flutterShare = Float4::fill (0.05f);
+            for (int j = 0; j < count; j += 4)
             {
-                wow[(size_t) j] = dsp::kernels::sin (wowArg[(size_t) j]) * 0.5f * depth + 0.5f;
-                flutter[(size_t) j] = dsp::kernels::sin (flutterArg[(size_t) j]) * 0.5f * depth * 0.05f + 0.5f;
+                (dsp::kernels::sin4 (Float4::load (wowArg.data() + j)) * half * swing + half).store (wow.data() + j);
+                (dsp::kernels::sin4 (Float4::load (flutterArg.data() + j)) * half * swing * flutterShare + half).store (flutter.data() + j);
             }
             for (int j = 0; j < count; ++j)
             {
@@ -314,12 +341,16 @@ void GadgetN08::process (float* left, float* right, int n, float)
         }
         else
         {
-            for (int j = 0; j < count; ++j)
+            padGroup (env, count);
+            const Float4 tiny = Float4::fill (1.0e-30f), scale = Float4::fill (18.0f), ten = Float4::fill (10.0f);
+            const Float4 slope = Float4::fill (limitSlope), open = Float4::fill (20000.0f), lowest = Float4::fill (100.0f);
+            for (int j = 0; j < count; j += 4)
             {
-                const float level = env[(size_t) j];
-                const float db = 18.0f * dsp::kernels::log10 (level > 1.0e-30f ? level : 1.0e-30f);
-                const float closed = 20000.0f / dsp::kernels::exp10 (limitSlope * ((db + 10.0f) / 10.0f));
-                env[(size_t) j] = db > -10.0f ? (closed < 100.0f ? 100.0f : closed) : 20000.0f;
+                const Float4 level = Float4::load (env.data() + j);
+                const Float4 db = scale * dsp::kernels::log10x4 (dsp::select (dsp::greaterThan (level, tiny), level, tiny));
+                const Float4 closed = open / dsp::kernels::exp10x4 (slope * ((db + ten) / ten));
+                const Float4 held = dsp::select (dsp::greaterThan (lowest, closed), lowest, closed);
+                dsp::select (dsp::greaterThan (db, Float4::fill (-10.0f)), held, open).store (env.data() + j);
             }
         }
 

@@ -160,3 +160,22 @@ TEST (RandomDrawsFloats, TopOfTheRangeStaysBelowOne)
     EXPECT_EQ (dsp::RandomDraws::toFloat (0xffffffffffffull), 1.0f - 1.1920929e-7f);
     EXPECT_EQ (dsp::RandomDraws::toFloat (0), 0.0f);
 }
+
+TEST (RandomDrawsFloats, TopOfTheRangeInAWholeGroup)
+{
+    // The seed whose next state has its upper 32 bits all ones, found by running one step of
+    // the generator backward (the multiplier is odd, so it has an inverse modulo 2^48).
+    std::uint64_t inverse = dsp::RandomDraws::multiplier;
+    for (int i = 0; i < 6; ++i)
+        inverse *= 2 - dsp::RandomDraws::multiplier * inverse;
+    const std::uint64_t target = 0xffffffff1234ull;
+    const auto seed = (juce::int64) (((target - dsp::RandomDraws::increment) * inverse) & dsp::RandomDraws::mask);
+
+    dsp::RandomDraws draws (seed);
+    juce::Random framework (seed);
+    float out[8];
+    draws.fill (out, 8);
+    EXPECT_EQ (out[0], 1.0f - 1.1920929e-7f);
+    for (float v : out)
+        EXPECT_EQ (v, framework.nextFloat());
+}

@@ -74,11 +74,17 @@ constexpr DiodeRoots inputRoots = DiodeRoots::forCoupling (1.0);
 constexpr DiodeRoots innerRoots = DiodeRoots::forCoupling (kappa);
 constexpr DiodeRoots lastRoots = DiodeRoots::forCoupling (lambda);
 
-// scale g c tanh (c d) / (c d), with scale15 = scale / 15.
-inline Pair diodeConductance (Pair d, Pair scale15, const DiodeRoots& r) noexcept
+// scale g c tanh (c d) / (c d), with scale15 = scale / 15, as a numerator and a denominator:
+// the solve carries the fractions through and divides once at the end.
+struct Conductance
 {
-    const Pair q = d * d;
-    return (scale15 * (q + r.a1)) * (q + r.a2) / ((q + r.b1) * (q + r.b2));
+    Pair n, d;
+};
+
+inline Conductance diodeConductance (Pair v, Pair scale15, const DiodeRoots& r) noexcept
+{
+    const Pair q = v * v;
+    return { (scale15 * (q + r.a1)) * (q + r.a2), (q + r.b1) * (q + r.b2) };
 }
 
 inline void flushState (double& x) noexcept
@@ -135,6 +141,14 @@ namespace
 // share of the first stage's drive, over the determinant of the tridiagonal part, all of it
 // prepared while y4 is being divided. The new state of a trapezoidal stage is 2 y - s.
 //
+// Divisions are slow and queue on one divider, so the conductances stay fractions n / d. The
+// determinant and every minor are multilinear in the conductances (each appears at most once
+// in any product), so each is carried multiplied by the denominators of the conductances it
+// contains: a 1 of the capacitor becomes d, a conductance becomes n. What remains are two
+// quotients with different denominators, y4 and 2 / det, and both come out of the one
+// reciprocal of the product of their denominators. The denominators are positive products of
+// terms of the size of q^2, so their range is far from the limits of a double.
+//
 // Both channels' ladders: the four capacitor states and the previous input.
 struct LadderPair
 {
@@ -144,43 +158,53 @@ struct LadderPair
     // channel.
     Pair process (Pair x, Pair g15, Pair gk15, Pair gl15, Pair kr) noexcept
     {
-        const Pair g0 = diodeConductance ((x + previousInput) * 0.5 - kr * s4, g15, inputRoots);
-        const Pair g1 = diodeConductance (s2 - s1, gk15, innerRoots);
-        const Pair g2 = diodeConductance (s3 - s2, gk15, innerRoots);
-        const Pair g3 = diodeConductance (s4 - s3, gk15, innerRoots);
-        const Pair g4 = diodeConductance (s4, gl15, lastRoots);
+        const auto [n0, d0] = diodeConductance ((x + previousInput) * 0.5 - kr * s4, g15, inputRoots);
+        const auto [n1, d1] = diodeConductance (s2 - s1, gk15, innerRoots);
+        const auto [n2, d2] = diodeConductance (s3 - s2, gk15, innerRoots);
+        const auto [n3, d3] = diodeConductance (s4 - s3, gk15, innerRoots);
+        const auto [n4, d4] = diodeConductance (s4, gl15, lastRoots);
 
         // Leading minors theta (from the input end) with their partners beta, trailing minors
-        // phi (from the grounded end) with their partners gamma.
-        const Pair g12 = g1 * g2, g23 = g2 * g3;
-        const Pair theta1 = 1.0 + g1;
-        const Pair beta2 = theta1 + g1;
-        const Pair theta2 = beta2 + g2 * theta1;
-        const Pair theta3 = (theta2 + g2 * beta2) + g3 * theta2;
-        const Pair gamma4 = 1.0 + g4;
-        const Pair phi4 = gamma4 + g3;
-        const Pair gamma3 = phi4 + g3 * gamma4;
-        const Pair phi3 = gamma3 + g2 * phi4;
-        const Pair phi2 = (phi3 + g2 * gamma3) + g1 * phi3;
-        const Pair det = gamma3 * theta2 + (g2 * beta2) * phi4;
+        // phi (from the grounded end) with their partners gamma; each name carries the
+        // denominators of the conductances in it (D = d1 d2 d3 d4).
+        const Pair theta1 = d1 + n1;                              // d1
+        const Pair beta2 = theta1 + n1;                           // d1
+        const Pair theta2 = d2 * beta2 + n2 * theta1;             // d1 d2
+        const Pair n2beta2 = n2 * beta2;                          // d1 d2
+        const Pair theta3 = d3 * (theta2 + n2beta2) + n3 * theta2;   // d1 d2 d3
+        const Pair gamma4 = d4 + n4;                              // d4
+        const Pair n3d4 = n3 * d4;                                // d3 d4
+        const Pair phi4 = d3 * gamma4 + n3d4;                     // d3 d4
+        const Pair gamma3 = phi4 + n3 * gamma4;                   // d3 d4
+        const Pair phi3 = d2 * gamma3 + n2 * phi4;                // d2 d3 d4
+        const Pair phi2 = d1 * (phi3 + n2 * gamma3) + n1 * phi3;  // D
+        const Pair det = gamma3 * theta2 + n2beta2 * phi4;        // D
 
-        // Numerators of the outputs from the states alone, and (w) per unit of first-stage drive.
-        const Pair w3 = g12 * phi4, w4 = g12 * g3;
-        const Pair w2 = g1 * phi3;
-        const Pair lower = phi3 * s2 + (g2 * phi4 * s3 + g23 * s4);
-        const Pair upper = theta2 * s3 + (g2 * theta1 * s2 + g12 * s1);
-        const Pair z1 = phi2 * s1 + g1 * lower;
-        const Pair z2 = theta1 * lower + w2 * s1;
-        const Pair z3 = phi4 * upper + (g3 * theta2) * s4;
-        const Pair z4 = theta3 * s4 + g3 * upper;
+        // Numerators of the outputs from the states alone, and (w) per unit of first-stage
+        // drive.
+        const Pair n12 = n1 * n2;
+        const Pair w4 = n12 * n3d4;                                 // D
+        const Pair w3 = n12 * phi4;                                 // D
+        const Pair w2 = n1 * phi3;                                  // D
+        const Pair lower = phi3 * s2 + n2 * (phi4 * s3 + n3d4 * s4);   // d2 d3 d4
+        const Pair upper = theta2 * s3 + n2 * (theta1 * s2 + n1 * s1);  // d1 d2
+        const Pair z1 = phi2 * s1 + n1 * lower;                     // D
+        const Pair z2 = theta1 * lower + w2 * s1;                   // D
+        const Pair z3 = phi4 * upper + n3d4 * (theta2 * s4);        // D
+        const Pair z4 = d4 * (theta3 * s4 + n3 * upper);            // D
 
-        const Pair y4 = (z4 + g0 * (x * w4)) / (det + g0 * (kr * w4));
+        // y4 = num / den and 2 / det = 2 / (d0 det), both from one reciprocal.
+        const Pair d0det = d0 * det;
+        const Pair num = d0 * z4 + n0 * (x * w4);
+        const Pair den = d0det + kr * (n0 * w4);
+        const Pair r = 1.0 / (den * d0det);
+        const Pair y4 = (num * d0det) * r;
+        const Pair twoOverDet = (den + den) * r;   // 2 / (d0 det), for d0 z and n0 w
 
-        const Pair twoOverDet = 2.0 / det;
         const Pair drive = x - kr * y4;
-        s1 = (z1 * twoOverDet - s1) + (g0 * phi2 * twoOverDet) * drive;
-        s2 = (z2 * twoOverDet - s2) + (g0 * w2 * twoOverDet) * drive;
-        s3 = (z3 * twoOverDet - s3) + (g0 * w3 * twoOverDet) * drive;
+        s1 = ((d0 * z1) * twoOverDet - s1) + ((n0 * phi2) * twoOverDet) * drive;
+        s2 = ((d0 * z2) * twoOverDet - s2) + ((n0 * w2) * twoOverDet) * drive;
+        s3 = ((d0 * z3) * twoOverDet - s3) + ((n0 * w3) * twoOverDet) * drive;
         s4 = (y4 + y4) - s4;
 
         previousInput = x;

@@ -192,12 +192,12 @@ void GadgetN14::process (float* left, float* right, int n, float)
         // A straight line in dB from -60 to 0, then full gain.
         if (fading)
         {
+            // Two loops: with the choice of full gain inside the kernel's loop the compiler
+            // would not vectorise it.
             for (int j = 0; j < length; ++j)
-            {
-                const int c = counts[(size_t) j];
-                const float g = dsp::kernels::exp10 (((float) c * 60.0f / rampSamples - 60.0f) / 20.0f);
-                gains[(size_t) j] = c < rampLength ? g : 1.0f;
-            }
+                gains[(size_t) j] = dsp::kernels::exp10 (((float) counts[(size_t) j] * 60.0f / rampSamples - 60.0f) / 20.0f);
+            for (int j = 0; j < length; ++j)
+                gains[(size_t) j] = counts[(size_t) j] < rampLength ? gains[(size_t) j] : 1.0f;
         }
         else
         {

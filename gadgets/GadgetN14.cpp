@@ -2,7 +2,9 @@
 
 #include "dsp/AllpassRead.h"
 #include "dsp/DoubleKernels.h"
+#include "dsp/Float4.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -109,51 +111,64 @@ void GadgetN14::process (float* left, float* right, int n, float)
 
     const float chorusSwing = maxChorusDelay - minChorusDelay;
     const LevelBounds onBounds (onThreshold), offBounds (offThreshold);
+    const float rampSamples = (float) rampLength;
 
     // The recursion state in locals: the compiler keeps it in registers, and nothing in the
-    // loop below calls out except the rare exact level check.
+    // loops below calls out except the rare exact level check.
     float envelopeValue = env;
     int count = counter;
     bool gateOn = on;
     int lookIndex = lookaheadIndex;
     int chorusAt = chorusIndex;
     float memoryL = zLeft, memoryR = zRight;
-    auto gainS = gainSmoother, chorusSL = chorusSmootherLeft, chorusSR = chorusSmootherRight;
-    auto tremoloSL = tremoloSmootherLeft, tremoloSR = tremoloSmootherRight;
+    auto gainS = gainSmoother;
 
-    // The four oscillators depend only on the sample index, so their sines are worked out
-    // for a stretch of samples at a time, side by side.
+    // The chorus delay and tremolo smoothers share one design and are fed by the oscillators
+    // alone, so they run side by side in the lanes of one register: chorus left, chorus right,
+    // tremolo left, tremolo right. The lanes map the sine to the smoother's input with the
+    // same float steps as one at a time: ((s * a + b) * c + d) + e, where the tremolo lanes
+    // multiply by 1 and add 0, which changes nothing.
+    using dsp::Float4;
+    const Float4 b0 = Float4::fill (chorusSmootherLeft.b0), b1 = Float4::fill (chorusSmootherLeft.b1);
+    const Float4 a1 = Float4::fill (chorusSmootherLeft.a1);
+    Float4 smootherState = Float4::of (chorusSmootherLeft.s, chorusSmootherRight.s,
+                                       tremoloSmootherLeft.s, tremoloSmootherRight.s);
+    const Float4 mapA = Float4::of (0.5f, 0.5f, tremoloDepth, tremoloDepth);
+    const Float4 mapB = Float4::of (0.5f, 0.5f, 1.0f, 1.0f);
+    const Float4 mapC = Float4::of (chorusSwing, chorusSwing, 1.0f, 1.0f);
+    const Float4 mapD = Float4::of (minChorusDelay, minChorusDelay, 0.0f, 0.0f);
+    const Float4 mapE = Float4::of (1.0f, 1.0f, 0.0f, 0.0f);
+
+    // Work is done for a stretch of samples at a time, in passes: the oscillators (which
+    // depend only on the sample index), the detector and gate (a recursion of its own), the
+    // fade gains, the smoothers, and last the delay lines, which alone need all of them.
     constexpr int stretch = 64;
-    std::array<float, stretch> chorusSineL, chorusSineR, tremoloSineL, tremoloSineR;
+    alignas (16) std::array<float, 4 * stretch> lanes;   // oscillators, then smoothed, per sample
+    alignas (16) std::array<int, stretch> counts;
+    alignas (16) std::array<float, stretch> gains;
 
     for (int start = 0; start < n; start += stretch)
     {
         const int length = juce::jmin (stretch, n - start);
-        for (int j = 0; j < length; ++j)
-        {
-            chorusSineL[(size_t) j] = chorusLfoLeft.argument (start + j);
-            chorusSineR[(size_t) j] = chorusLfoRight.argument (start + j);
-            tremoloSineL[(size_t) j] = tremoloLeft.argument (start + j);
-            tremoloSineR[(size_t) j] = tremoloRight.argument (start + j);
-        }
-        for (int j = 0; j < length; ++j)
-        {
-            chorusSineL[(size_t) j] = dsp::kernels::sin (chorusSineL[(size_t) j]);
-            chorusSineR[(size_t) j] = dsp::kernels::sin (chorusSineR[(size_t) j]);
-            tremoloSineL[(size_t) j] = dsp::kernels::sin (tremoloSineL[(size_t) j]);
-            tremoloSineR[(size_t) j] = dsp::kernels::sin (tremoloSineR[(size_t) j]);
-        }
-
         float* const l = left + start;
         float* const r = right + start;
 
         for (int j = 0; j < length; ++j)
         {
-            const float inL = l[j];
-            const float inR = r[j];
+            lanes[(size_t) (4 * j)] = chorusLfoLeft.argument (start + j);
+            lanes[(size_t) (4 * j + 1)] = chorusLfoRight.argument (start + j);
+            lanes[(size_t) (4 * j + 2)] = tremoloLeft.argument (start + j);
+            lanes[(size_t) (4 * j + 3)] = tremoloRight.argument (start + j);
+        }
+        for (int j = 0; j < 4 * length; ++j)
+            lanes[(size_t) j] = dsp::kernels::sin (lanes[(size_t) j]);
 
-            // Peak detector: instant attack, 50 ms exponential release.
-            float x = std::abs (inL + inR) * 0.5f;
+        // Peak detector and gate; the fade position of each sample is kept for the gains.
+        bool fading = false;
+        for (int j = 0; j < length; ++j)
+        {
+            // Instant attack, 50 ms exponential release.
+            float x = std::abs (l[j] + r[j]) * 0.5f;
             if (! (x > envelopeValue))
                 x = (1.0f - release) * x + release * envelopeValue;
             envelopeValue = x;
@@ -166,21 +181,45 @@ void GadgetN14::process (float* left, float* right, int n, float)
                 count = 0;
             }
 
-            // A straight line in dB from -60 to 0; closing the gate leaves the gain alone, only
-            // a new attack starts the fade again.
+            // Closing the gate leaves the gain alone; only a new attack starts the fade again.
             ++count;
-            float gain;
-            if (count < rampLength)
-            {
-                gain = dsp::kernels::exp10 (((float) count * 60.0f / (float) rampLength - 60.0f) / 20.0f);
-            }
-            else
-            {
+            if (count >= rampLength)
                 count = rampLength;
-                gain = 1.0f;
-            }
+            counts[(size_t) j] = count;
+            fading = fading || count < rampLength;
+        }
 
-            const float gs = gainS.processSample (gain);
+        // A straight line in dB from -60 to 0, then full gain.
+        if (fading)
+        {
+            // Two loops: with the choice of full gain inside the kernel's loop the compiler
+            // would not vectorise it.
+            for (int j = 0; j < length; ++j)
+                gains[(size_t) j] = dsp::kernels::exp10 (((float) counts[(size_t) j] * 60.0f / rampSamples - 60.0f) / 20.0f);
+            for (int j = 0; j < length; ++j)
+                gains[(size_t) j] = counts[(size_t) j] < rampLength ? gains[(size_t) j] : 1.0f;
+        }
+        else
+        {
+            std::fill (gains.begin(), gains.begin() + length, 1.0f);
+        }
+
+        for (int j = 0; j < length; ++j)
+        {
+            gains[(size_t) j] = gainS.processSample (gains[(size_t) j]);
+
+            const Float4 sine = Float4::load (lanes.data() + 4 * j);
+            const Float4 x = (((sine * mapA + mapB) * mapC + mapD) + mapE);
+            const Float4 y = b0 * x + smootherState;
+            smootherState = b1 * x - a1 * y;
+            y.store (lanes.data() + 4 * j);
+        }
+
+        for (int j = 0; j < length; ++j)
+        {
+            const float inL = l[j];
+            const float inR = r[j];
+            const float gs = gains[(size_t) j];
 
             lookaheadLeft[(size_t) lookIndex] = inL;
             lookaheadRight[(size_t) lookIndex] = inR;
@@ -189,12 +228,11 @@ void GadgetN14::process (float* left, float* right, int n, float)
             const float wR = gs * lookaheadRight[(size_t) readIndex];
             lookIndex = dsp::stepBackward (lookIndex, lookaheadSize);
 
-            const float scL = chorusSineL[(size_t) j];
-            const float scR = chorusSineR[(size_t) j];
-            const float dL = chorusSL.processSample ((scL * 0.5f + 0.5f) * chorusSwing + minChorusDelay + 1.0f);
-            const float dR = chorusSR.processSample ((scR * 0.5f + 0.5f) * chorusSwing + minChorusDelay + 1.0f);
-            const int kL = (int) std::floor (dL);
-            const int kR = (int) std::floor (dR);
+            // The smoothed delays are at least the minimum delay, so truncation is the floor.
+            const float dL = lanes[(size_t) (4 * j)];
+            const float dR = lanes[(size_t) (4 * j + 1)];
+            const int kL = (int) dL;
+            const int kR = (int) dR;
             const float cL = dsp::allpassRead (chorusLeft.data(), chorusMask, chorusAt + kL, dL - (float) kL, memoryL);
             const float cR = dsp::allpassRead (chorusRight.data(), chorusMask, chorusAt + kR, dR - (float) kR, memoryR);
 
@@ -204,9 +242,8 @@ void GadgetN14::process (float* left, float* right, int n, float)
             dsp::flushDenormal (chorusLeft[(size_t) chorusAt]);
             dsp::flushDenormal (chorusRight[(size_t) chorusAt]);
 
-            const float tL = tremoloSL.processSample (tremoloSineL[(size_t) j] * tremoloDepth + 1.0f);
-            const float tR = tremoloSR.processSample (tremoloSineR[(size_t) j] * tremoloDepth + 1.0f);
-
+            const float tL = lanes[(size_t) (4 * j + 2)];
+            const float tR = lanes[(size_t) (4 * j + 3)];
             l[j] = tL * wetMix * (cL + wL) * 0.5f + wL * dryMix;
             r[j] = tR * wetMix * (cR + wR) * 0.5f + wR * dryMix;
         }
@@ -220,10 +257,10 @@ void GadgetN14::process (float* left, float* right, int n, float)
     zLeft = memoryL;
     zRight = memoryR;
     gainSmoother = gainS;
-    chorusSmootherLeft = chorusSL;
-    chorusSmootherRight = chorusSR;
-    tremoloSmootherLeft = tremoloSL;
-    tremoloSmootherRight = tremoloSR;
+    chorusSmootherLeft.s = smootherState.lane (0);
+    chorusSmootherRight.s = smootherState.lane (1);
+    tremoloSmootherLeft.s = smootherState.lane (2);
+    tremoloSmootherRight.s = smootherState.lane (3);
 
     dsp::flushDenormal (env);
     gainSmoother.flush();

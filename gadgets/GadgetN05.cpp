@@ -1,5 +1,7 @@
 #include "GadgetN05.h"
 
+#include "dsp/Float4Kernels.h"
+#include "dsp/Float4Select.h"
 #include "dsp/PairKernels.h"
 
 #include <array>
@@ -71,7 +73,9 @@ void GadgetN05::process (float* left, float* right, int n, float)
     // runs of samples whose loop reads all lie before the run (the loop delay is at least 8
     // samples once the delay smoother has risen), also side by side.
     constexpr int stretch = 64;
-    std::array<float, stretch> toneOutL, toneOutR, delays, gains, feedback, argL, argR;
+    std::array<float, stretch> toneOutL, toneOutR, delays, feedback;
+    // Room for a group of four past the stretch, cleared so no lane ever holds an unset value.
+    std::array<float, stretch + 4> gains {}, argL {}, argR {};
     std::array<int, stretch> wholes;
 
     for (int start = 0; start < n; start += stretch)
@@ -142,17 +146,15 @@ void GadgetN05::process (float* left, float* right, int n, float)
             }
 
             // Inverted feedback into a soft clipper scaled by 2 / pi, so the output stays in -1..1.
-            for (int j = from; j < to; j += 2)
+            // Four samples of each channel at a time; lanes past the run work on cells the next
+            // run fills again before it reads them, and are never output.
+            const dsp::Float4 twoOverPi = dsp::Float4::fill (0.63661975f);
+            for (int j = from; j < to; j += 4)
             {
-                // Two samples at a time (the last one twice in a run of odd length).
-                const size_t a = (size_t) j, b = (size_t) juce::jmin (j + 1, to - 1);
-                float atanL0, atanR0, atanL1, atanR1;
-                dsp::kernels::atanPair (argL[a], argR[a], atanL0, atanR0);
-                dsp::kernels::atanPair (argL[b], argR[b], atanL1, atanR1);
-                argL[b] = atanL1 * 0.63661975f;
-                argR[b] = atanR1 * 0.63661975f;
-                argL[a] = atanL0 * 0.63661975f;
-                argR[a] = atanR0 * 0.63661975f;
+                const dsp::Float4 outL = dsp::kernels::atan4 (dsp::Float4::load (argL.data() + j)) * twoOverPi;
+                const dsp::Float4 outR = dsp::kernels::atan4 (dsp::Float4::load (argR.data() + j)) * twoOverPi;
+                outL.store (argL.data() + j);
+                outR.store (argR.data() + j);
             }
 
             for (int j = from; j < to; ++j)

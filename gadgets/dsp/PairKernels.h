@@ -128,55 +128,5 @@ inline void powBelowOnePair (float x0, float x1, float y, float& r0, float& r1) 
 #endif
 }
 
-// atan of two floats at once, lane by lane the same double-precision steps as atan: with SSE2
-// the two arguments share one register, without it they run one after the other.
-inline void atanPair (float x0, float x1, float& y0, float& y1) noexcept
-{
-#ifdef FRETWERK_PAIR_KERNELS_SSE2
-    using pairs::choose;
-    const __m128d x = pairs::fromFloats (x0, x1);
-    const __m128d signBit = _mm_set1_pd (-0.0);
-    const __m128d sign = _mm_and_pd (x, signBit);
-    const __m128d a = _mm_min_pd (_mm_andnot_pd (signBit, x), _mm_set1_pd (1.0e30));
-
-    const __m128d sin1 = _mm_set1_pd (0.3826834323650898), cos1 = _mm_set1_pd (0.9238795325112867);
-    const __m128d sin2 = _mm_set1_pd (0.7071067811865476);
-    const __m128d above1 = _mm_cmpgt_pd (a, _mm_set1_pd (0.19891236737965800));
-    const __m128d above2 = _mm_cmpgt_pd (a, _mm_set1_pd (0.66817863791929892));
-    const __m128d above3 = _mm_cmpgt_pd (a, _mm_set1_pd (1.4966057626654890));
-    const __m128d above4 = _mm_cmpgt_pd (a, _mm_set1_pd (5.0273394921258481));
-
-    __m128d sc = _mm_and_pd (above1, sin1);
-    __m128d cc = choose (above1, cos1, _mm_set1_pd (1.0));
-    __m128d base = _mm_and_pd (above1, _mm_set1_pd (0.125 * piD));
-    sc = choose (above2, sin2, sc);
-    cc = choose (above2, sin2, cc);
-    base = choose (above2, _mm_set1_pd (0.25 * piD), base);
-    sc = choose (above3, cos1, sc);
-    cc = choose (above3, sin1, cc);
-    base = choose (above3, _mm_set1_pd (0.375 * piD), base);
-    sc = choose (above4, _mm_set1_pd (1.0), sc);
-    cc = _mm_andnot_pd (above4, cc);
-    base = choose (above4, _mm_set1_pd (0.5 * piD), base);
-
-    const __m128d u = _mm_div_pd (_mm_sub_pd (_mm_mul_pd (a, cc), sc), _mm_add_pd (_mm_mul_pd (a, sc), cc));
-    const __m128d u2 = _mm_mul_pd (u, u);
-    __m128d q = _mm_set1_pd (-1.0 / 21.0);
-    q = pairs::horner (q, u2, 1.0 / 19.0);
-    q = pairs::horner (q, u2, -1.0 / 17.0);
-    q = pairs::horner (q, u2, 1.0 / 15.0);
-    q = pairs::horner (q, u2, -1.0 / 13.0);
-    q = pairs::horner (q, u2, 1.0 / 11.0);
-    q = pairs::horner (q, u2, -1.0 / 9.0);
-    q = pairs::horner (q, u2, 1.0 / 7.0);
-    q = pairs::horner (q, u2, -1.0 / 5.0);
-    q = pairs::horner (q, u2, 1.0 / 3.0);
-    const __m128d r = _mm_add_pd (base, _mm_sub_pd (u, _mm_mul_pd (_mm_mul_pd (u, u2), q)));
-    pairs::toFloats (_mm_xor_pd (r, sign), y0, y1);
-#else
-    y0 = atan (x0);
-    y1 = atan (x1);
-#endif
-}
 } // namespace kernels
 } // namespace dsp

@@ -1,5 +1,8 @@
 #include "GadgetN02.h"
 #include "dsp/CornerLimit.h"
+#include "dsp/DoubleKernels.h"
+
+#include <algorithm>
 
 GadgetN02::GadgetN02()
     : Gadgets ("Rozur Arizoz", 1, 3, { "Amount", "Rate", "Feedback", "" }, { 0.5f, 0.5f, 0.5f, 0.5f })
@@ -19,27 +22,63 @@ void GadgetN02::updateInternals()
 }
 
 // All six corners move by the same factor, 10^-amount .. 10^amount, so the notches keep
-// their spacing on a log scale while they sweep.
-void GadgetN02::sweepChain (Chain& chain, float theta) const noexcept
+// their spacing on a log scale while they sweep. Both chains are designed together: the
+// twelve tangents are independent, so the loop over them runs several at once (the kernels
+// are branch-free inline arithmetic, correctly rounded but for a rare unit in the last place).
+void GadgetN02::sweepChains (float thetaLeft, float thetaRight) noexcept
 {
     const float rateHz = fs();
-    const float multiplier = std::pow (10.0f, dsp::Lfo::triangle (theta) * amount);
+    const float multipliers[2] { dsp::kernels::exp10 (dsp::Lfo::triangle (thetaLeft) * amount),
+                                 dsp::kernels::exp10 (dsp::Lfo::triangle (thetaRight) * amount) };
+
+    float angles[2 * numStages];
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < numStages; ++k)
+        {
+            float corner = baseCorners[(size_t) k] * multipliers[c];
+            if (k == numStages - 1 && corner > topCornerLimit)
+                corner = topCornerLimit;
+            angles[c * numStages + k] = (dsp::belowNyquist (corner, rateHz) * dsp::pi) / rateHz;
+        }
+
+    float tangents[2 * numStages];
+    for (int k = 0; k < 2 * numStages; ++k)
+        tangents[k] = dsp::kernels::tan (angles[k]);
 
     for (int k = 0; k < numStages; ++k)
     {
-        float corner = baseCorners[(size_t) k] * multiplier;
-        if (k == numStages - 1 && corner > topCornerLimit)
-            corner = topCornerLimit;
-
-        chain[(size_t) k].setAllpass (dsp::OnePoleFilter::prewarp (dsp::belowNyquist (corner, rateHz) * dsp::pi, rateHz));
+        chainLeft[(size_t) k].setAllpass (tangents[k]);
+        chainRight[(size_t) k].setAllpass (tangents[numStages + k]);
     }
 }
 
-float GadgetN02::runChain (Chain& chain, float x) noexcept
+// A stretch of samples that share one design: the coefficients stay in registers.
+void GadgetN02::runStretch (float* left, float* right, int m) noexcept
 {
-    for (auto& stage : chain)
-        x = stage.processSample (x);
-    return x;
+    Chain l = chainLeft, r = chainRight;
+    float lastL = lastOutLeft, lastR = lastOutRight;
+
+    for (int i = 0; i < m; ++i)
+    {
+        // The dry half is the chain input, already carrying the feedback.
+        const float uL = left[i] + feedback * lastL;
+        const float uR = right[i] + feedback * lastR;
+        float yL = uL, yR = uR;
+        for (int k = 0; k < numStages; ++k)
+        {
+            yL = l[(size_t) k].processSample (yL);
+            yR = r[(size_t) k].processSample (yR);
+        }
+        lastL = yL;
+        lastR = yR;
+        left[i] = uL * dryGain + yL * wetGain;
+        right[i] = uR * dryGain + yR * wetGain;
+    }
+
+    chainLeft = l;
+    chainRight = r;
+    lastOutLeft = lastL;
+    lastOutRight = lastR;
 }
 
 void GadgetN02::process (float* left, float* right, int n, float)
@@ -50,7 +89,7 @@ void GadgetN02::process (float* left, float* right, int n, float)
     lfoLeft.beginBlock (rate, sampleRate);
     lfoRight.beginBlock (rate, sampleRate);
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
         // The wrap test runs every sample, so even a block spanning many oscillator periods
         // keeps the argument inside one period.
@@ -61,21 +100,19 @@ void GadgetN02::process (float* left, float* right, int n, float)
         if (coefficientCounter >= refreshInterval)
         {
             coefficientCounter = 0;
-            sweepChain (chainLeft, thetaLeft);
-            sweepChain (chainRight, thetaRight);
+            sweepChains (thetaLeft, thetaRight);
         }
-        ++coefficientCounter;
 
-        // The dry half is the chain input, already carrying the feedback.
-        const float uL = left[i] + feedback * lastOutLeft;
-        const float yL = runChain (chainLeft, uL);
-        lastOutLeft = yL;
-        left[i] = uL * dryGain + yL * wetGain;
+        const int m = std::min (n - i, refreshInterval - coefficientCounter);
+        for (int j = 1; j < m; ++j)
+        {
+            lfoLeft.argument (i + j);
+            lfoRight.argument (i + j);
+        }
+        coefficientCounter += m;
 
-        const float uR = right[i] + feedback * lastOutRight;
-        const float yR = runChain (chainRight, uR);
-        lastOutRight = yR;
-        right[i] = uR * dryGain + yR * wetGain;
+        runStretch (left + i, right + i, m);
+        i += m;
     }
 
     lfoLeft.endBlock (n);

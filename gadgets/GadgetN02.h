@@ -30,8 +30,8 @@ public:
 private:
     using Chain = std::array<dsp::OnePoleFilter, numStages>;
 
-    void sweepChain (Chain& chain, float theta) const noexcept;
-    static float runChain (Chain& chain, float x) noexcept;
+    void sweepChains (float thetaLeft, float thetaRight) noexcept;
+    void runStretch (float* left, float* right, int m) noexcept;
 
     float dryGain = 0.5f, wetGain = 0.5f;
     float feedback = 0.4f;

@@ -1,5 +1,6 @@
 #include "gadgets/GadgetN02.h"
 #include "support/GadgetHarness.h"
+#include "support/OracleComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -196,3 +197,120 @@ TEST_P (RozurArizozRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
 
 // 22.05 kHz: corners a sweep would push beyond half the sample rate are held below it.
 INSTANTIATE_TEST_SUITE_P (Rates, RozurArizozRobustness, ::testing::ValuesIn (hostRates));
+
+//==============================================================================
+// The gadget against a plain copy of its per-sample formulas, with the library's powf and
+// tanf called where the formulas name them. The gadget may work the designs out another way;
+// the difference must stay at the level of float rounding, 100 dB below the signal.
+namespace
+{
+class PhaserReference
+{
+public:
+    PhaserReference (double rate, const Controls& c)
+        : sampleRate (rate), fs ((float) rate), amount (c[0]), feedback (c[2] * 0.8f),
+          lfoRate (std::pow (200.0f, 2.0f * c[1] - 1.0f))
+    {
+    }
+
+    void process (float* left, float* right, int n)
+    {
+        const float a = (float) ((double) (lfoRate * 6.2831855f) / sampleRate);
+        float* io[2] { left, right };
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (float& phase : phases)
+                if (phase + (float) i * a > 6.2831855f)
+                    phase -= 6.2831855f;
+
+            if (counter >= 8)
+            {
+                counter = 0;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float theta = (float) i * a + phases[ch];
+                    const float tri = theta < 3.1415927f ? 2.0f * theta / 3.1415927f - 1.0f : -2.0f * theta / 3.1415927f + 3.0f;
+                    const float d = std::pow (10.0f, tri * amount);
+                    for (int k = 0; k < 6; ++k)
+                    {
+                        float fc = GadgetN02::baseCorners[(size_t) k] * d;
+                        if (k == 5)
+                            fc = std::min (fc, 20000.0f);
+                        fc = std::min (fc, 0.49f * fs);
+                        const float t = std::tan (fc * 3.1415927f / fs);
+                        const float g = 1.0f / (t + 1.0f);
+                        b0[ch][k] = (1.0f - t) * g;
+                        b1[ch][k] = (-1.0f - t) * g;
+                        a1[ch][k] = (t - 1.0f) * g;
+                    }
+                }
+            }
+            ++counter;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float u = io[ch][i] + feedback * lastOut[ch];
+                float y = u;
+                for (int k = 0; k < 6; ++k)
+                {
+                    const float x = y;
+                    y = b0[ch][k] * x + s[ch][k];
+                    s[ch][k] = b1[ch][k] * x - a1[ch][k] * y;
+                }
+                lastOut[ch] = y;
+                io[ch][i] = u * 0.5f + y * 0.5f;
+            }
+        }
+
+        for (float& phase : phases)
+            phase = phase + (float) n * a;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (float& state : s[ch])
+                flush (state);
+            flush (lastOut[ch]);
+        }
+    }
+
+private:
+    static void flush (float& x)
+    {
+        if ((double) x >= -1.0e-8 && (double) x <= 1.0e-8)
+            x = 0.0f;
+    }
+
+    double sampleRate;
+    float fs, amount, feedback, lfoRate;
+    float phases[2] {}, lastOut[2] {};
+    float b0[2][6] {}, b1[2][6] {}, a1[2][6] {}, s[2][6] {};
+    int counter = 8;
+};
+
+using OracleCase = std::tuple<double, Controls, int>;
+class RozurArizozReference : public ::testing::TestWithParam<OracleCase> {};
+} // namespace
+
+TEST_P (RozurArizozReference, MatchesThePlainFormulasToFloatRounding)
+{
+    const auto [rate, controls, pattern] = GetParam();
+    const auto input = pluckedNotes (rate, (int) (0.4 * rate));
+
+    auto gadget = makeGadget<GadgetN02> (rate, controls);
+    PhaserReference reference (rate, controls);
+    auto out = input, expected = input;
+    forEachBlock (input.size(), blockPattern (pattern), [&] (int start, int length)
+    {
+        gadget->process (out.left.data() + start, out.right.data() + start, length, 120.0f);
+        reference.process (expected.left.data() + start, expected.right.data() + start, length);
+    });
+
+    ASSERT_GT (peak (expected), 0.05f);
+    EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesSettingsAndBlocks, RozurArizozReference,
+    ::testing::Combine (::testing::Values (22050.0, 48000.0, 96000.0),
+                        ::testing::Values (Controls { 0.5f, 0.5f, 0.5f, 0.0f }, Controls { 1.0f, 1.0f, 1.0f, 0.0f },
+                                           Controls { 1.0f, 0.8f, 0.9f, 0.0f }, Controls { 0.2f, 0.1f, 0.0f, 0.0f }),
+                        ::testing::Values (0, 1, 2, 3)));

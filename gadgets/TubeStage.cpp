@@ -64,9 +64,15 @@ Coefficients beginBlock (TubeStage& stage)
 {
     const float fs = (float) stage.sampleRate;
     const float invFs = 1.0f / fs;
-    const float t = std::tan (94.24778f / fs);   // 30 Hz coupling high-pass
+    if (! (stage.couplingRate == stage.sampleRate))
+    {
+        stage.couplingTangent = std::tan (94.24778f / fs);   // 30 Hz coupling high-pass
+        stage.couplingRate = stage.sampleRate;
+    }
+    const float t = stage.couplingTangent;
     const float d0 = 1.0f / (t + 1.0f);
-    stage.setDrive (stage.drive);
+    if (! (stage.drive == stage.appliedDrive))
+        stage.setDrive (stage.drive);
 
     constexpr double a = 0.001, K = 100000.0;
     const double kt = K * (double) invFs;
@@ -218,6 +224,7 @@ TubeStage::TubeStage()
 void TubeStage::setDrive (float driveDb)
 {
     drive = driveDb;
+    appliedDrive = driveDb;
     preGain = std::pow (10.0f, drive / 20.0f);
     postGain = std::pow (10.0f, (12.0f - drive) / 20.0f);
     if (postGain < 1.0f)

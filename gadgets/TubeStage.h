@@ -43,4 +43,11 @@ public:
     // Until a block has run after reset or prepare, it is worked out from the currents.
     float feedbackBase = 0.0f, feedbackGrid = 0.0f, feedbackGridTop = 0.0f, feedbackSwing = 0.0f;
     bool feedbackValid = false;
+
+    // The gains and the coupling filter's tangent are worked out again only when the drive or
+    // the sample rate has changed since they were last computed: the same values without a
+    // power and a tangent per block and channel.
+    float appliedDrive = 0.0f;
+    double couplingRate = 0.0;
+    float couplingTangent = 0.0f;
 };

@@ -56,6 +56,8 @@ struct Stretch
     juce::AudioBuffer<float> source, work;
 };
 
+constexpr int repetitions = 9;
+
 int64_t iterationsFor (double sampleRate, int block, double seconds = secondsPerCase)
 {
     return juce::jmax<int64_t> (1, (int64_t) (seconds * sampleRate / block));
@@ -222,14 +224,19 @@ const std::array<int, 4>& heaviestGadgets()
         for (int g = 0; g < GadgetSlot::numGadgets; ++g)
         {
             auto slot = makeSlot (g, true, rate, block);
-            Stretch stretch (rate, block);
-            const double start = threadCpuSeconds();
-            for (int64_t i = 0, n = iterationsFor (rate, block, 1.0); i < n; ++i)
+            double cheapest = 1.0e30;
+            for (int round = 0; round < repetitions; ++round)
             {
-                auto [l, r] = stretch.next<benchmark::State> (nullptr);
-                slot->process (l, r, block, tempo, false);
+                Stretch stretch (rate, block);
+                const double start = threadCpuSeconds();
+                for (int64_t i = 0, n = iterationsFor (rate, block, 1.0); i < n; ++i)
+                {
+                    auto [l, r] = stretch.next<benchmark::State> (nullptr);
+                    slot->process (l, r, block, tempo, false);
+                }
+                cheapest = std::min (cheapest, threadCpuSeconds() - start);
             }
-            costs[(size_t) g] = { threadCpuSeconds() - start, g };
+            costs[(size_t) g] = { cheapest, g };
         }
         std::sort (costs.begin(), costs.end(), [] (auto a, auto b) { return a.first > b.first; });
         return std::array<int, 4> { costs[0].second, costs[1].second, costs[2].second, costs[3].second };
@@ -241,11 +248,12 @@ void registerAudioBenchmarks()
 {
     auto add = [] (const std::string& name, double rate, int block, auto fn)
     {
-        // The cheapest of three repetitions: the one least disturbed by other work on a
-        // shared machine. Each repetition builds its own objects.
+        // The cheapest of several repetitions: the one least disturbed by other work on a
+        // shared machine, where single runs of a few milliseconds scatter by tens of percent.
+        // Each repetition builds its own objects.
         benchmark::RegisterBenchmark (name.c_str(), fn)
             ->Iterations (iterationsFor (rate, block))
-            ->Repetitions (3)
+            ->Repetitions (repetitions)
             ->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); })
             ->ReportAggregatesOnly (true)
             ->Unit (benchmark::kMicrosecond);

@@ -22,11 +22,50 @@ void SimpleVuMeter::process (const float* samples, int numSamples)
         return;
 
     float env = peakEnvelope;
-    for (int i = 0; i < numSamples; ++i)
+    if (peakAttack == 0.0f && numSamples >= 64)
     {
-        const float a = std::abs (samples[i]);
-        const float k = a > env ? peakAttack : peakRelease;
-        env = k * env + (1.0f - k) * a;
+        // Each sample is one step of a chain, env = max (a, r env + (1 - r) a), so a long block
+        // costs the chain's latency per sample. Steps of this form compose into one of the
+        // same form, max (A, R x + B): the second half of the block is folded into such a
+        // step while the first half runs, and both chains advance side by side. The result
+        // differs from the sample-by-sample chain only by rounding. A NaN anywhere still
+        // reaches the end and clears the envelope below.
+        const int half = numSamples / 2;
+        const float r = peakRelease, g = 1.0f - peakRelease;
+        float A = 0.0f, R = 1.0f, B = 0.0f;   // the identity on non-negative values
+        for (int i = 0; i < half; ++i)
+        {
+            const float a = std::abs (samples[i]);
+            const float k = a > env ? peakAttack : peakRelease;
+            env = k * env + (1.0f - k) * a;
+
+            const float c = std::abs (samples[half + i]);
+            const float b = g * c;
+            const float t = r * A + b;
+            A = c > t ? c : t;
+            R = r * R;
+            B = r * B + b;
+        }
+        for (int i = 2 * half; i < numSamples; ++i)
+        {
+            const float c = std::abs (samples[i]);
+            const float b = g * c;
+            const float t = r * A + b;
+            A = c > t ? c : t;
+            R = r * R;
+            B = r * B + b;
+        }
+        const float t = R * env + B;
+        env = A > t ? A : t;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = std::abs (samples[i]);
+            const float k = a > env ? peakAttack : peakRelease;
+            env = k * env + (1.0f - k) * a;
+        }
     }
 
     // The input meter sees the host's samples as they come; one NaN or infinity would

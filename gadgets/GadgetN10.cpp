@@ -152,9 +152,9 @@ namespace
 // Divisions are slow and queue on one divider, so the conductances stay fractions n / d. The
 // determinant and every minor are multilinear in the conductances (each appears at most once
 // in any product), so each is carried multiplied by the denominators of the conductances it
-// contains: a 1 of the capacitor becomes d, a conductance becomes n. What remains are two
-// quotients with different denominators, y4 and 2 / det, and both come out of the one
-// reciprocal of the product of their denominators. The denominators are positive products of
+// contains: a 1 of the capacitor becomes d, a conductance becomes n. What remains are
+// quotients over den (y4) and over det den (the new states), all from the one reciprocal of
+// det den. The denominators are positive products of
 // terms of the size of q^2, so their range is far from the limits of a double.
 //
 // Both channels' ladders: the four capacitor states and the previous input.

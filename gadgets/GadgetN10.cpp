@@ -76,8 +76,7 @@ constexpr DiodeRoots lastRoots = DiodeRoots::forCoupling (lambda);
 
 // scale g c tanh (c d) / (c d), with scale15 = scale / 15, as a numerator and a denominator:
 // the solve carries the fractions through and divides once at the end. The scale enters as
-// (scale15 d) d beside d d rather than after the square, which keeps it off the chain from the
-// states to the conductance.
+// (scale15 d) d beside d d; either way it is two products and a sum past the difference.
 struct Conductance
 {
     Pair n, d;

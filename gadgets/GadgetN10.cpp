@@ -75,16 +75,23 @@ constexpr DiodeRoots innerRoots = DiodeRoots::forCoupling (kappa);
 constexpr DiodeRoots lastRoots = DiodeRoots::forCoupling (lambda);
 
 // scale g c tanh (c d) / (c d), with scale15 = scale / 15, as a numerator and a denominator:
-// the solve carries the fractions through and divides once at the end.
+// the solve carries the fractions through and divides once at the end. The scale enters as
+// (scale15 d) d beside d d; either way it is two products and a sum past the difference.
 struct Conductance
 {
     Pair n, d;
 };
 
-inline Conductance diodeConductance (Pair v, Pair scale15, const DiodeRoots& r) noexcept
+inline Conductance diodeConductance (Pair v, Pair scale15, Pair scaledA1, const DiodeRoots& r) noexcept
 {
     const Pair q = v * v;
-    return { (scale15 * (q + r.a1)) * (q + r.a2), (q + r.b1) * (q + r.b2) };
+    return { ((scale15 * v) * v + scaledA1) * (q + r.a2), (q + r.b1) * (q + r.b2) };
+}
+
+// Twice the denominator of the same conductance, the doubling folded into the first factor.
+inline Pair doubledDenominator (Pair v, const DiodeRoots& r) noexcept
+{
+    return ((v + v) * v + 2.0 * r.b1) * (v * v + r.b2);
 }
 
 inline void flushState (double& x) noexcept
@@ -144,9 +151,9 @@ namespace
 // Divisions are slow and queue on one divider, so the conductances stay fractions n / d. The
 // determinant and every minor are multilinear in the conductances (each appears at most once
 // in any product), so each is carried multiplied by the denominators of the conductances it
-// contains: a 1 of the capacitor becomes d, a conductance becomes n. What remains are two
-// quotients with different denominators, y4 and 2 / det, and both come out of the one
-// reciprocal of the product of their denominators. The denominators are positive products of
+// contains: a 1 of the capacitor becomes d, a conductance becomes n. What remains are
+// quotients over den (y4) and over det den (the new states), all from the one reciprocal of
+// det den. The denominators are positive products of
 // terms of the size of q^2, so their range is far from the limits of a double.
 //
 // Both channels' ladders: the four capacitor states and the previous input.
@@ -154,61 +161,69 @@ struct LadderPair
 {
     Pair s1, s2, s3, s4, previousInput;
 
-    // One sample with gk = g kappa / 15, gl = g lambda / 15, g0 = g / 15; returns k y4 for each
-    // channel.
+    // One sample with g15 = g / 15, gk15 = g kappa / 15, gl15 = g lambda / 15; returns k y4 for
+    // each channel.
     Pair process (Pair x, Pair g15, Pair gk15, Pair gl15, Pair kr) noexcept
     {
-        const auto [n0, d0] = diodeConductance ((x + previousInput) * 0.5 - kr * s4, g15, inputRoots);
-        const auto [n1, d1] = diodeConductance (s2 - s1, gk15, innerRoots);
-        const auto [n2, d2] = diodeConductance (s3 - s2, gk15, innerRoots);
-        const auto [n3, d3] = diodeConductance (s4 - s3, gk15, innerRoots);
-        const auto [n4, d4] = diodeConductance (s4, gl15, lastRoots);
+        const Pair v1 = s2 - s1, v2 = s3 - s2, v3 = s4 - s3;
+        const Pair gka1 = gk15 * innerRoots.a1;
+        const auto [n0, d0] = diodeConductance ((x + previousInput) * 0.5 - kr * s4, g15, g15 * inputRoots.a1, inputRoots);
+        const auto [n1, d1] = diodeConductance (v1, gk15, gka1, innerRoots);
+        const auto [n2, d2] = diodeConductance (v2, gk15, gka1, innerRoots);
+        const auto [n3, d3] = diodeConductance (v3, gk15, gka1, innerRoots);
+        const auto [n4, d4] = diodeConductance (s4, gl15, gl15 * lastRoots.a1, lastRoots);
+        const Pair twoD2 = doubledDenominator (v2, innerRoots);
+        const Pair twoD4 = doubledDenominator (s4, lastRoots);
 
         // Leading minors theta (from the input end) with their partners beta, trailing minors
         // phi (from the grounded end) with their partners gamma; each name carries the
-        // denominators of the conductances in it (D = d1 d2 d3 d4).
-        const Pair theta1 = d1 + n1;                              // d1
-        const Pair beta2 = theta1 + n1;                           // d1
-        const Pair theta2 = d2 * beta2 + n2 * theta1;             // d1 d2
-        const Pair n2beta2 = n2 * beta2;                          // d1 d2
-        const Pair theta3 = d3 * (theta2 + n2beta2) + n3 * theta2;   // d1 d2 d3
-        const Pair gamma4 = d4 + n4;                              // d4
-        const Pair n3d4 = n3 * d4;                                // d3 d4
-        const Pair phi4 = d3 * gamma4 + n3d4;                     // d3 d4
-        const Pair gamma3 = phi4 + n3 * gamma4;                   // d3 d4
-        const Pair phi3 = d2 * gamma3 + n2 * phi4;                // d2 d3 d4
-        const Pair phi2 = d1 * (phi3 + n2 * gamma3) + n1 * phi3;  // D
-        const Pair det = gamma3 * theta2 + n2beta2 * phi4;        // D
+        // denominators of the conductances in it (D = d1 d2 d3 d4). The ones on the way to the
+        // determinant are expanded so that the conductances of a stage combine among
+        // themselves first, which shortens the chain.
+        const Pair theta1 = d1 + n1;                                      // d1
+        const Pair beta2 = theta1 + n1;                                   // d1
+        const Pair theta2 = d1 * (d2 + n2) + n1 * (twoD2 + n2);          // d1 d2
+        const Pair n2beta2 = n2 * beta2;                                  // d1 d2
+        const Pair gamma4 = d4 + n4;                                      // d4
+        const Pair n3d4 = n3 * d4;                                        // d3 d4
+        const Pair phi4 = d3 * gamma4 + n3d4;                             // d3 d4
+        const Pair gamma3 = d3 * gamma4 + n3 * (twoD4 + n4);              // d3 d4
+        const Pair phi3 = d2 * gamma3 + n2 * phi4;                        // d2 d3 d4
+        const Pair phi2 = d1 * (phi3 + n2 * gamma3) + n1 * phi3;          // D
+        const Pair det = gamma3 * theta2 + n2beta2 * phi4;                // D
 
-        // Numerators of the outputs from the states alone, and (w) per unit of first-stage
+        // Numerators of the outputs from the states alone (z), and (w) per unit of first-stage
         // drive.
         const Pair n12 = n1 * n2;
-        const Pair w4 = n12 * n3d4;                                 // D
-        const Pair w3 = n12 * phi4;                                 // D
-        const Pair w2 = n1 * phi3;                                  // D
-        const Pair lower = phi3 * s2 + n2 * (phi4 * s3 + n3d4 * s4);   // d2 d3 d4
-        const Pair upper = theta2 * s3 + n2 * (theta1 * s2 + n1 * s1);  // d1 d2
-        const Pair z1 = phi2 * s1 + n1 * lower;                     // D
-        const Pair z2 = theta1 * lower + w2 * s1;                   // D
-        const Pair z3 = phi4 * upper + n3d4 * (theta2 * s4);        // D
-        const Pair z4 = d4 * (theta3 * s4 + n3 * upper);            // D
+        const Pair w4 = n12 * n3d4;                                       // D
+        const Pair w3 = n12 * phi4;                                       // D
+        const Pair w2 = n1 * phi3;                                        // D
+        const Pair lower = phi3 * s2 + n2 * (phi4 * s3 + n3d4 * s4);     // d2 d3 d4
+        const Pair upper = theta2 * s3 + n2 * (theta1 * s2 + n1 * s1);   // d1 d2
+        const Pair z1 = phi2 * s1 + n1 * lower;                           // D
+        const Pair z2 = theta1 * lower + w2 * s1;                         // D
+        const Pair z3 = phi4 * upper + n3d4 * (theta2 * s4);              // D
+        // d4 theta3 s4 + n3 d4 upper, theta3 = d3 (theta2 + n2 beta2) + n3 theta2
+        const Pair z4 = ((d3 * s4) * d4) * (theta2 + n2beta2) + n3d4 * (s4 * theta2 + upper);   // D
 
-        // y4 = num / den and 2 / det = 2 / (d0 det), both from one reciprocal.
-        const Pair d0det = d0 * det;
+        // y4 = num / den, den = d0 det + k n0 w4. With the drive of the first stage
+        // x - k y4 = d0 (x det - k z4) / den, each new state 2 yj - sj is one quotient over
+        // det den: its numerator is ready while the determinant is being inverted, and the
+        // states follow from the reciprocal in one product.
         const Pair num = d0 * z4 + n0 * (x * w4);
-        const Pair den = d0det + kr * (n0 * w4);
-        const Pair r = 1.0 / (den * d0det);
-        const Pair y4 = (num * d0det) * r;
-        const Pair twoOverDet = (den + den) * r;   // 2 / (d0 det), for d0 z and n0 w
+        const Pair den = d0 * det + kr * (n0 * w4);
+        const Pair r = 1.0 / (den * det);
+        const Pair numDet = num * det;
+        const Pair excess = x * det - kr * z4;
+        const Pair twoN0 = n0 + n0;
 
-        const Pair drive = x - kr * y4;
-        s1 = ((d0 * z1) * twoOverDet - s1) + ((n0 * phi2) * twoOverDet) * drive;
-        s2 = ((d0 * z2) * twoOverDet - s2) + ((n0 * w2) * twoOverDet) * drive;
-        s3 = ((d0 * z3) * twoOverDet - s3) + ((n0 * w3) * twoOverDet) * drive;
-        s4 = (y4 + y4) - s4;
+        s1 = ((z1 + z1) * den + (twoN0 * phi2) * excess) * r - s1;
+        s2 = ((z2 + z2) * den + (twoN0 * w2) * excess) * r - s2;
+        s3 = ((z3 + z3) * den + (twoN0 * w3) * excess) * r - s3;
+        s4 = (numDet + numDet) * r - s4;
 
         previousInput = x;
-        return kr * y4;   // the resonance also scales the output
+        return (kr * numDet) * r;   // k y4: the resonance also scales the output
     }
 };
 } // namespace

@@ -15,7 +15,6 @@ constexpr int rightHalfReference[] { 908, 4217, 2656, 3163 };
 constexpr std::array<int, 7> leftTapReference { 266, 2974, 1913, 1996, 1990, 187, 1066 };
 constexpr std::array<int, 7> rightTapReference { 353, 3627, 1228, 2673, 2111, 335, 121 };
 
-constexpr int preDelayMask = 0x1ffff;
 } // namespace
 
 GadgetN03::GadgetN03()
@@ -103,27 +102,23 @@ void GadgetN03::updateInternals()
 }
 
 template <int Allpass2Size>
-void GadgetN03::TankHalf<Allpass2Size>::run (float x, const HalfLengths& length, int offset, float eta,
+void GadgetN03::TankHalf<Allpass2Size>::run (unsigned c, float x, const HalfLengths& length, int offset, float eta,
                                              float decayGain, float dampingAmount,
                                              float decayDiffusion1, float decayDiffusion2) noexcept
 {
     // Modulated allpass: its tap moves by a fraction of a sample, interpolated by a
     // first-order allpass so the modulation adds no lowpass colour.
     const int tapOffset = length.modulated + offset;
-    const float tap = eta * modulated.at (tapOffset) + modulated.at (tapOffset + 1) - eta * interpolatorMemory;
+    const float tap = eta * modulated.at (c, tapOffset) + modulated.at (c, tapOffset + 1) - eta * interpolatorMemory;
     interpolatorMemory = tap;
-    modulated.current() = x + decayDiffusion1 * tap;
-    modulated.step();
+    modulated.current (c) = x + decayDiffusion1 * tap;
 
-    delay1.current() = (1.0f - decayDiffusion1 * decayDiffusion1) * tap - decayDiffusion1 * x;
-    const float delayed = delay1.at (length.delay1);
-    delay1.step();
+    delay1.current (c) = (1.0f - decayDiffusion1 * decayDiffusion1) * tap - decayDiffusion1 * x;
+    const float delayed = delay1.at (c, length.delay1);
 
     dampingState = (1.0f - dampingAmount) * delayed + dampingAmount * dampingState;
 
-    delay2.current() = allpass2.positiveAllpass (decayGain * dampingState, length.allpass2, decayDiffusion2);
-    allpass2.step();
-    delay2.step();
+    delay2.current (c) = allpass2.positiveAllpass (c, decayGain * dampingState, length.allpass2, decayDiffusion2);
 }
 
 template <int Allpass2Size>
@@ -154,62 +149,85 @@ void GadgetN03::process (float* left, float* right, int n, float)
     const double rate = sampleRate;
     const std::vector<float>* table = sineTableRate == rate ? sineTable : nullptr;
 
-    // An input diffuser: allpass, then the cell just written is flushed before the line steps.
-    const auto diffuse = [] (auto& line, float x, int length, float g)
+    // An input diffuser: allpass, then the cell just written is flushed.
+    const auto diffuse = [] (auto& line, unsigned c, float x, int length, float g)
     {
-        const float y = line.positiveAllpass (x, length, g);
-        dsp::flushDenormal (line.current());
-        line.step();
+        const float y = line.positiveAllpass (c, x, length, g);
+        dsp::flushDenormal (line.current (c));
         return y;
     };
 
-    for (int i = 0; i < n; ++i)
+    // Lengths and taps in locals: read once per block instead of once per sample.
+    const Lengths len = lengths;
+    const int preDelayLength = predelaySamples;
+    unsigned c = writeCounter;
+
+    // The modulated taps' offset and interpolation coefficient depend on the counter alone,
+    // so they are worked out for a chunk at a time, away from the tank's memory traffic.
+    constexpr int chunkLength = 64;
+    int offsets[chunkLength];
+    float etas[chunkLength];
+
+    for (int done = 0; done < n; done += chunkLength)
     {
-        // A pre-delay of 0 reads the sample just written.
-        preDelay.current() = (left[i] + right[i]) * 0.5f;
-        const float delayedInput = preDelay.cells[(size_t) ((preDelay.index + predelaySamples) & preDelayMask)];
-        preDelay.step();
+        const int m = std::min (chunkLength, n - done);
+        for (int i = 0; i < m; ++i)
+        {
+            // About one sine period per second moves both modulated taps together.
+            // Made ready by its controls alone, before any prepare, it has no table yet.
+            const float s = table != nullptr && (size_t) lfoCounter < table->size() ? (*table)[(size_t) lfoCounter]
+                                                                                  : modulationSine (lfoCounter, rate);
+            const float j = s * (float) modExcursion;
+            const float whole = std::floor (j);
+            offsets[i] = (int) whole;
+            const float fraction = j - whole;
+            etas[i] = (1.0f - fraction) / (1.0f + fraction);
+            lfoCounter = (double) (lfoCounter + 1) > rate ? 0 : lfoCounter + 1;
+        }
 
-        const float b = bandwidth * delayedInput + (1.0f - bandwidth) * bandwidthState;
-        bandwidthState = b;
+        float* const outL = left + done;
+        float* const outR = right + done;
+        for (int i = 0; i < m; ++i)
+        {
+            // A pre-delay of 0 reads the sample just written.
+            preDelay.current (c) = (outL[i] + outR[i]) * 0.5f;
+            const float delayedInput = preDelay.at (c, preDelayLength);
 
-        float d = diffuse (diffuser1, b, lengths.diffusers[0], inputDiffusion1);
-        d = diffuse (diffuser2, d, lengths.diffusers[1], inputDiffusion1);
-        d = diffuse (diffuser3, d, lengths.diffusers[2], inputDiffusion2);
-        d = diffuse (diffuser4, d, lengths.diffusers[3], inputDiffusion2);
+            const float b = bandwidth * delayedInput + (1.0f - bandwidth) * bandwidthState;
+            bandwidthState = b;
 
-        // Figure of eight: each half is fed by the other half's last delay, both read before
-        // either half writes this sample.
-        const float intoLeft = decay * rightHalf.delay2.at (lengths.rightHalf.delay2) + d;
-        const float intoRight = decay * leftHalf.delay2.at (lengths.leftHalf.delay2) + d;
+            float d = diffuse (diffuser1, c, b, len.diffusers[0], inputDiffusion1);
+            d = diffuse (diffuser2, c, d, len.diffusers[1], inputDiffusion1);
+            d = diffuse (diffuser3, c, d, len.diffusers[2], inputDiffusion2);
+            d = diffuse (diffuser4, c, d, len.diffusers[3], inputDiffusion2);
 
-        // About one sine period per second moves both modulated taps together.
-        // Made ready by its controls alone, before any prepare, it has no table yet.
-        const float s = table != nullptr && (size_t) lfoCounter < table->size() ? (*table)[(size_t) lfoCounter]
-                                                                              : modulationSine (lfoCounter, rate);
-        const float j = s * (float) modExcursion;
-        const float whole = std::floor (j);
-        const int offset = (int) whole;
-        const float fraction = j - whole;
-        const float eta = (1.0f - fraction) / (1.0f + fraction);
-        lfoCounter = (double) (lfoCounter + 1) > rate ? 0 : lfoCounter + 1;
+            // Figure of eight: each half is fed by the other half's last delay, both read before
+            // either half writes this sample.
+            const float intoLeft = decay * rightHalf.delay2.at (c, len.rightHalf.delay2) + d;
+            const float intoRight = decay * leftHalf.delay2.at (c, len.leftHalf.delay2) + d;
 
-        leftHalf.run (intoLeft, lengths.leftHalf, offset, eta, decay, damping, decayDiffusion1, decayDiffusion2);
-        rightHalf.run (intoRight, lengths.rightHalf, offset, eta, decay, damping, decayDiffusion1, decayDiffusion2);
+            leftHalf.run (c, intoLeft, len.leftHalf, offsets[i], etas[i], decay, damping, decayDiffusion1, decayDiffusion2);
+            rightHalf.run (c, intoRight, len.rightHalf, offsets[i], etas[i], decay, damping, decayDiffusion1, decayDiffusion2);
 
-        const auto& lt = lengths.leftTaps;
-        const float sumL = rightHalf.delay1.at (lt[0]) + rightHalf.delay1.at (lt[1]) - rightHalf.allpass2.at (lt[2])
-                           + rightHalf.delay2.at (lt[3]) - leftHalf.delay1.at (lt[4]) - leftHalf.allpass2.at (lt[5])
-                           - leftHalf.delay2.at (lt[6]);
+            // The taps read after this sample's writes, from the position the lines step to.
+            --c;
 
-        const auto& rt = lengths.rightTaps;
-        const float sumR = leftHalf.delay1.at (rt[0]) + leftHalf.delay1.at (rt[1]) - leftHalf.allpass2.at (rt[2])
-                           + leftHalf.delay2.at (rt[3]) - rightHalf.delay1.at (rt[4]) - rightHalf.allpass2.at (rt[5])
-                           - rightHalf.delay2.at (rt[6]);
+            const auto& lt = len.leftTaps;
+            const float sumL = rightHalf.delay1.at (c, lt[0]) + rightHalf.delay1.at (c, lt[1]) - rightHalf.allpass2.at (c, lt[2])
+                               + rightHalf.delay2.at (c, lt[3]) - leftHalf.delay1.at (c, lt[4]) - leftHalf.allpass2.at (c, lt[5])
+                               - leftHalf.delay2.at (c, lt[6]);
 
-        left[i] = dryGain * left[i] + wetGain * (0.6f * sumL);
-        right[i] = dryGain * right[i] + wetGain * (0.6f * sumR);
+            const auto& rt = len.rightTaps;
+            const float sumR = leftHalf.delay1.at (c, rt[0]) + leftHalf.delay1.at (c, rt[1]) - leftHalf.allpass2.at (c, rt[2])
+                               + leftHalf.delay2.at (c, rt[3]) - rightHalf.delay1.at (c, rt[4]) - rightHalf.allpass2.at (c, rt[5])
+                               - rightHalf.delay2.at (c, rt[6]);
+
+            outL[i] = dryGain * outL[i] + wetGain * (0.6f * sumL);
+            outR[i] = dryGain * outR[i] + wetGain * (0.6f * sumR);
+        }
     }
+
+    writeCounter = c;
 
     // Tank lines are left alone: only the recursive one-sample memories are flushed.
     dsp::flushDenormal (bandwidthState);
@@ -220,6 +238,7 @@ void GadgetN03::process (float* left, float* right, int n, float)
 void GadgetN03::reset()
 {
     lfoCounter = 0;
+    writeCounter = ~0u;
     preDelay.clear();
     diffuser1.clear();
     diffuser2.clear();

@@ -46,30 +46,28 @@ public:
     int getPreDelaySamples() const noexcept    { return predelaySamples; }
 
 private:
-    // A power-of-two line running backward: the write index steps down after each sample,
-    // and the cell written d samples before the current write position sits at index + d.
+    // A power-of-two line running backward. Every line steps once per sample and all are
+    // cleared together, so one shared write counter, counting down, gives each line its write
+    // index as counter & mask; the cell written d samples before sits at counter + d.
     template <int Size>
     struct Line
     {
-        static constexpr int mask = Size - 1;
+        static constexpr unsigned mask = Size - 1;
         std::array<float, (size_t) Size> cells {};
-        int index = Size - 1;
+        // The lines move in step, so without a gap their write positions would all share one
+        // cache set and alias each other's stores; this staggers them by a few cache lines.
+        std::array<float, 40> gap {};
 
-        float& at (int offset) noexcept { return cells[(size_t) ((index + offset) & mask)]; }
-        float& current() noexcept       { return cells[(size_t) index]; }
-        void step() noexcept            { index = dsp::stepBackward (index, Size); }
+        float& at (unsigned counter, int offset) noexcept { return cells[(counter + (unsigned) offset) & mask]; }
+        float& current (unsigned counter) noexcept        { return cells[counter & mask]; }
 
-        void clear() noexcept
+        void clear() noexcept { cells.fill (0.0f); }
+
+        // x - g * tap goes in, (1 - g^2) * tap + g * x comes out.
+        float positiveAllpass (unsigned counter, float x, int length, float g) noexcept
         {
-            cells.fill (0.0f);
-            index = Size - 1;
-        }
-
-        // x - g * tap goes in, (1 - g^2) * tap + g * x comes out. The caller steps the line.
-        float positiveAllpass (float x, int length, float g) noexcept
-        {
-            const float tap = at (length);
-            current() = x - g * tap;
+            const float tap = at (counter, length);
+            current (counter) = x - g * tap;
             return (1.0f - g * g) * tap + g * x;
         }
     };
@@ -86,7 +84,7 @@ private:
         float interpolatorMemory = 0.0f;
 
         // One sample into the half; its result lands in delay2, read by the other half next time.
-        void run (float x, const HalfLengths& length, int offset, float eta,
+        void run (unsigned counter, float x, const HalfLengths& length, int offset, float eta,
                   float decayGain, float dampingAmount, float decayDiffusion1, float decayDiffusion2) noexcept;
 
         void clear() noexcept;
@@ -104,6 +102,7 @@ private:
     float damping = 0.35f;
     float effect = 0.2f;
     int lfoCounter = 0;
+    unsigned writeCounter = ~0u;   // counts down one per sample; see Line
     const std::vector<float>* sineTable = nullptr;   // for sineTableRate; set by prepare
     double sineTableRate = 0.0;
     Lengths lengths;

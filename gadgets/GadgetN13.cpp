@@ -122,6 +122,9 @@ void GadgetN13::process (float* left, float* right, int n, float)
         return StageOut { hp, lp };
     };
 
+    // Speeds are never negative, so the first sample always works its increments out.
+    float lastBassSpeed = -1.0f, lastTrebleSpeed = -1.0f, incB = 0.0f, incT = 0.0f;
+
     for (int done = 0; done < n; done += chunkLength)
     {
         const int m = std::min (chunkLength, n - done);
@@ -137,8 +140,18 @@ void GadgetN13::process (float* left, float* right, int n, float)
             bassSpeed = bassRateSmoother.processSample (targetRate);
             trebleSpeed = trebleRateSmoother.processSample (trebleTargetRate);
 
-            const float incB = (float) ((double) (bassSpeed * dsp::twoPi) / rateD);
-            const float incT = (float) ((double) (trebleSpeed * dsp::twoPi) / rateD);
+            // Once a smoother has settled its speed no longer changes, nor does the increment:
+            // the division is redone only for a new speed.
+            if (bassSpeed != lastBassSpeed)
+            {
+                lastBassSpeed = bassSpeed;
+                incB = (float) ((double) (bassSpeed * dsp::twoPi) / rateD);
+            }
+            if (trebleSpeed != lastTrebleSpeed)
+            {
+                lastTrebleSpeed = trebleSpeed;
+                incT = (float) ((double) (trebleSpeed * dsp::twoPi) / rateD);
+            }
 
             bassPhase = bassPhase + incB;
             if (bassPhase > dsp::twoPi)

@@ -1,6 +1,7 @@
 #include "GadgetN07.h"
 
-#include "dsp/DoubleKernels.h"
+#include "dsp/Float4Select.h"
+#include "dsp/Float4Tangent.h"
 #include "dsp/StateVariableFilter.h"
 
 #include <algorithm>
@@ -42,13 +43,15 @@ void GadgetN07::updateInternals()
 
 namespace
 {
+using dsp::Float4;
+
 constexpr int lanes = 4;           // three filters and an idle lane
 constexpr int chunkLength = 128;   // samples whose filter designs are worked out together
 using Lanes = float[lanes];
 
 // The six band-pass stages of every sample of a chunk, the three filters of a channel side
 // by side. The SSE2 path and the plain one do the same float operations in the same order.
-void runFilters (float* left, float* right, int m, const float (*gs)[chunkLength], const float (*hs)[chunkLength],
+void runFilters (float* left, float* right, int m, const Lanes* gs, const Lanes* hs,
                  const Lanes& kv, Lanes& aL, Lanes& bL, Lanes& aR, Lanes& bR) noexcept
 {
 #ifdef FORMANT_FILTERS_SSE2
@@ -73,8 +76,8 @@ void runFilters (float* left, float* right, int m, const float (*gs)[chunkLength
 
     for (int i = 0; i < m; ++i)
     {
-        const __m128 g = _mm_set_ps (0.0f, gs[2][i], gs[1][i], gs[0][i]);
-        const __m128 h = _mm_set_ps (0.0f, hs[2][i], hs[1][i], hs[0][i]);
+        const __m128 g = _mm_load_ps (gs[i]);
+        const __m128 h = _mm_load_ps (hs[i]);
         left[i] = sum3 (stage (_mm_set1_ps (left[i]), g, h, sAL, sBL));
         right[i] = sum3 (stage (_mm_set1_ps (right[i]), g, h, sAR, sBR));
     }
@@ -89,8 +92,8 @@ void runFilters (float* left, float* right, int m, const float (*gs)[chunkLength
         float outL = 0.0f, outR = 0.0f;
         for (int j = 0; j < 3; ++j)
         {
-            const float bpL = dsp::StateVariableFilter::runStage (left[i], gs[j][i], kv[j], hs[j][i], aL[j], bL[j]).bp;
-            const float bpR = dsp::StateVariableFilter::runStage (right[i], gs[j][i], kv[j], hs[j][i], aR[j], bR[j]).bp;
+            const float bpL = dsp::StateVariableFilter::runStage (left[i], gs[i][j], kv[j], hs[i][j], aL[j], bL[j]).bp;
+            const float bpR = dsp::StateVariableFilter::runStage (right[i], gs[i][j], kv[j], hs[i][j], aR[j], bR[j]).bp;
             outL = j == 0 ? bpL : outL + bpL;
             outR = j == 0 ? bpR : outR + bpR;
         }
@@ -141,29 +144,45 @@ void GadgetN07::process (float* left, float* right, int n, float)
             angle[i] = lfo.argument (done + i);
         }
 
-        // Positions and filter designs depend on nothing but those, so a sample's design does
-        // not wait for the previous sample and these loops run several samples at once.
-        alignas (16) float position[chunkLength];
-        if (oscillatorHeard)
-            for (int i = 0; i < m; ++i)
-                position[i] = sweep.position (basePosition, level[i], dsp::kernels::sin (angle[i]));
-        else
-            for (int i = 0; i < m; ++i)
-                position[i] = sweep.position (basePosition, level[i], 0.0f);
+        // Whole groups of four: the lanes past the chunk's end get a harmless level and angle
+        // and their designs are never used.
+        const int groupEnd = (m + 3) & ~3;
+        for (int i = m; i < groupEnd; ++i)
+            level[i] = angle[i] = 0.0f;
 
-        alignas (16) float gs[numFormants][chunkLength];
-        alignas (16) float hs[numFormants][chunkLength];
-        for (size_t j = 0; j < (size_t) numFormants; ++j)
+        // Positions and filter designs depend on nothing but those, so a sample's design does
+        // not wait for the previous sample and four samples are worked out at once. The
+        // designs are stored a sample at a time with the three filters side by side, as the
+        // filter loop reads them.
+        alignas (16) float gs[chunkLength][lanes];
+        alignas (16) float hs[chunkLength][lanes];
+        const Float4 base = Float4::fill (basePosition), envDepth = Float4::fill (sweep.envDepth);
+        const Float4 lfoDepth = Float4::fill (sweep.lfoDepth), zero = Float4::fill (0.0f), one = Float4::fill (1.0f);
+        const Float4 limit = Float4::fill (highestFormant), piV = Float4::fill (dsp::pi), rateV = Float4::fill (rate);
+        for (int i = 0; i < groupEnd; i += lanes)
         {
-            const float span = logSpan[j], base = logStart[j], damping = k[j];
-            for (int i = 0; i < m; ++i)
+            const Float4 lfoValue = oscillatorHeard ? dsp::kernels::sin4 (Float4::load (angle + i)) : zero;
+            Float4 position = base + Float4::load (level + i) * envDepth + lfoValue * lfoDepth;
+            position = dsp::select (dsp::greaterThan (position, one), one, position);
+            position = dsp::select (dsp::greaterThan (zero, position), zero, position);
+
+            for (size_t j = 0; j < (size_t) numFormants; ++j)
             {
-                float f = dsp::kernels::exp10 (span * position[i] + base);
-                f = f > highestFormant ? highestFormant : f;
-                const float gj = dsp::kernels::tan (f * dsp::pi / rate);
-                gs[j][i] = gj;
-                hs[j][i] = 1.0f / (gj * damping + 1.0f + gj * gj);
+                Float4 f = dsp::kernels::exp10x4 (Float4::fill (logSpan[j]) * position + Float4::fill (logStart[j]));
+                f = dsp::select (dsp::greaterThan (f, limit), limit, f);
+                const Float4 gj = dsp::kernels::tan4 ((f * piV) / rateV);
+                const Float4 hj = one / (gj * Float4::fill (k[j]) + one + gj * gj);
+                float gOut[lanes], hOut[lanes];
+                gj.store (gOut);
+                hj.store (hOut);
+                for (int s = 0; s < lanes; ++s)
+                {
+                    gs[i + s][j] = gOut[s];
+                    hs[i + s][j] = hOut[s];
+                }
             }
+            for (int s = 0; s < lanes; ++s)
+                gs[i + s][lanes - 1] = hs[i + s][lanes - 1] = 0.0f;
         }
 
         runFilters (inL, inR, m, gs, hs, kv, aL, bL, aR, bR);
@@ -171,8 +190,8 @@ void GadgetN07::process (float* left, float* right, int n, float)
         if (done + m == n)
             for (size_t j = 0; j < (size_t) numFormants; ++j)
             {
-                g[j] = gs[j][m - 1];
-                h[j] = hs[j][m - 1];
+                g[j] = gs[m - 1][j];
+                h[j] = hs[m - 1][j];
             }
     }
 

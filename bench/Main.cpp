@@ -215,12 +215,18 @@ int main (int argc, char** argv)
 
     std::string markdownPath;
     std::vector<char*> args;
+    // The repetitions of each case are spread over the whole run in random order, so that a
+    // stretch of time in which the shared machine is busy spoils a few repetitions of many
+    // cases instead of every repetition of one (its cheapest repetition counts).
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
     for (int i = 0; i < argc; ++i)
     {
         if (std::string (argv[i]) == "--markdown" && i + 1 < argc)
             markdownPath = argv[++i];
         else
             args.push_back (argv[i]);
+        if (i == 0)
+            args.push_back (interleave);
     }
     int count = (int) args.size();
 

@@ -4,6 +4,7 @@
 #include "dsp/Float4Kernels.h"
 #include "dsp/Float4Pairs.h"
 #include "dsp/Float4Select.h"
+#include "dsp/HissKernels.h"
 #include "dsp/RandomDraws.h"
 
 #include <algorithm>
@@ -236,14 +237,14 @@ void GadgetN08::process (float* left, float* right, int n, float)
             }
             padGroup (r1, 2 * count);
             padGroup (r2, 2 * count);
-            const Float4 smallest = Float4::fill (2.3283064e-10f), minusTwo = Float4::fill (-2.0f);
-            const Float4 turn = Float4::fill (dsp::twoPi);
+            // The deviates enter the saturation at most at -50 dB, so the short kernels'
+            // few parts in a million of error stay far below the signal's own rounding.
+            const Float4 smallest = Float4::fill (2.3283064e-10f);
             for (int i = 0; i < 2 * count; i += 4)
             {
                 const Float4 r = Float4::load (r1.data() + i);
                 const Float4 u = dsp::select (dsp::lessOrEqual (r, Float4::fill (0.0f)), smallest, r);
-                const Float4 radius = dsp::kernels::sqrt4 (dsp::kernels::log4 (u) * minusTwo);
-                (radius * dsp::kernels::cos4 (Float4::load (r2.data() + i) * turn)).store (n2.data() + i);
+                (dsp::kernels::gaussRadius4 (u) * dsp::kernels::cosTurn4 (Float4::load (r2.data() + i))).store (n2.data() + i);
             }
             const Float4 w0 = Float4::fill (0.099046f), f0 = Float4::fill (0.99765f);
             const Float4 w1 = Float4::fill (0.2965164f), f1 = Float4::fill (0.963f);

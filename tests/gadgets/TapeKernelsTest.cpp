@@ -1,4 +1,5 @@
 #include "gadgets/dsp/Float4Kernels.h"
+#include "gadgets/dsp/HissKernels.h"
 #include "gadgets/dsp/MoreKernels.h"
 #include "gadgets/dsp/RandomDraws.h"
 
@@ -98,6 +99,51 @@ INSTANTIATE_TEST_SUITE_P (Functions, LaneKernels, ::testing::Values (
     KernelCase { "atan4 small", inLanes<dsp::kernels::atan4>, [] (double x) { return std::atan (x); }, -0.05f, 0.05f },
     KernelCase { "atan4", inLanes<dsp::kernels::atan4>, [] (double x) { return std::atan (x); }, -4.0f, 4.0f },
     KernelCase { "atan4 wide", inLanes<dsp::kernels::atan4>, [] (double x) { return std::atan (x); }, -1000.0f, 1000.0f }));
+
+// The short noise kernels, measured by their largest relative (radius) or absolute (cosine)
+// error against double precision over a grid of draws down to the zero guard.
+struct HissCase
+{
+    const char* name;
+    float (*kernel) (float);
+    double (*exact) (double);
+    bool relative;
+    double bound;
+};
+
+class HissKernels : public ::testing::TestWithParam<HissCase> {};
+
+TEST_P (HissKernels, WithinTheirStatedError)
+{
+    const auto c = GetParam();
+    juce::Random random (5);
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    const auto check = [&] (float u)
+    {
+        if (u <= 0.0f)
+            return;   // the gadget replaces a zero draw before the kernel sees it
+        const double exact = c.exact ((double) u);
+        const double error = std::abs ((double) c.kernel (u) - exact) / (c.relative ? exact : 1.0);
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = u;
+        }
+    };
+    for (int i = 0; i < 200000; ++i)
+        check (random.nextFloat());
+    for (float u = 2.3283064e-10f; u < 1.0f; u *= 1.37f)
+        check (u);
+    for (float u : { 0.5f, 0.25f, 0.75f, 0.70710677f, 0.70710683f, 0.99999994f })
+        check (u);
+    std::printf ("%-20s worst %.3g at %.9g\n", c.name, worst, (double) worstAt);
+    EXPECT_LT (worst, c.bound) << c.name << " at " << worstAt;
+}
+
+INSTANTIATE_TEST_SUITE_P (Functions, HissKernels, ::testing::Values (
+    HissCase { "gaussRadius4", inLanes<dsp::kernels::gaussRadius4>, [] (double u) { return std::sqrt (-2.0 * std::log (u)); }, true, 2e-6 },
+    HissCase { "cosTurn4", inLanes<dsp::kernels::cosTurn4>, [] (double v) { return std::cos (2.0 * M_PI * v); }, false, 5e-6 }));
 
 TEST (LaneKernelEdges, ExactValuesAndLimits)
 {

@@ -124,6 +124,7 @@ void GadgetN13::process (float* left, float* right, int n, float)
 
     // Speeds are never negative, so the first sample always works its increments out.
     float lastBassSpeed = -1.0f, lastTrebleSpeed = -1.0f, incB = 0.0f, incT = 0.0f;
+    bool bassSettled = false, trebleSettled = false;
 
     for (int done = 0; done < n; done += chunkLength)
     {
@@ -135,10 +136,18 @@ void GadgetN13::process (float* left, float* right, int n, float)
         // so those are taken for the whole chunk in one vectorised loop.
         alignas (16) float bassAngle[chunkLength];
         alignas (16) float trebleAngle[chunkLength];
-        for (int i = 0; i < m; ++i)
+        int filled = 0;
+        while (filled < m && ! (bassSettled && trebleSettled))
         {
+            // A smoother whose state comes back unchanged has reached its fixed point: every
+            // later sample gives the same speed, so it need not run again until the target
+            // moves (which only happens between blocks).
+            const float bassStateBefore = bassRateSmoother.s;
+            const float trebleStateBefore = trebleRateSmoother.s;
             bassSpeed = bassRateSmoother.processSample (targetRate);
             trebleSpeed = trebleRateSmoother.processSample (trebleTargetRate);
+            bassSettled = bassRateSmoother.s == bassStateBefore;
+            trebleSettled = trebleRateSmoother.s == trebleStateBefore;
 
             // Once a smoother has settled its speed no longer changes, nor does the increment:
             // the division is redone only for a new speed.
@@ -160,8 +169,24 @@ void GadgetN13::process (float* left, float* right, int n, float)
             if (treblePhase > dsp::twoPi)
                 treblePhase -= dsp::twoPi;
 
-            bassAngle[i] = bassPhase;
-            trebleAngle[i] = treblePhase;
+            bassAngle[filled] = bassPhase;
+            trebleAngle[filled] = treblePhase;
+            ++filled;
+        }
+
+        // Both speeds steady: the two phases advance by fixed increments, two short
+        // independent chains.
+        for (; filled < m; ++filled)
+        {
+            bassPhase = bassPhase + incB;
+            if (bassPhase > dsp::twoPi)
+                bassPhase -= dsp::twoPi;
+            treblePhase = treblePhase + incT;
+            if (treblePhase > dsp::twoPi)
+                treblePhase -= dsp::twoPi;
+
+            bassAngle[filled] = bassPhase;
+            trebleAngle[filled] = treblePhase;
         }
 
         alignas (16) float bassRotor[chunkLength];

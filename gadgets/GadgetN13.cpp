@@ -59,6 +59,7 @@ namespace
 {
 constexpr int chunkLength = 128;   // samples whose rotor angles are worked out together
 
+#ifndef FRETWERK_FLOAT4_SSE2
 // floorf for the read positions, which stay far inside the int range: truncation toward zero,
 // one less where that rounded a negative value up.
 inline int floorToInt (float x) noexcept
@@ -66,6 +67,7 @@ inline int floorToInt (float x) noexcept
     const int t = (int) x;
     return (float) t > x ? t - 1 : t;
 }
+#endif
 } // namespace
 
 void GadgetN13::process (float* left, float* right, int n, float)
@@ -209,15 +211,34 @@ void GadgetN13::process (float* left, float* right, int n, float)
             const Float4 delay = db0 * targets + delayState;
             delayState = db1 * targets - da1 * delay;
 
+#ifdef FRETWERK_FLOAT4_SSE2
+            // floorf of all four positions at once: truncate, then one less in the lanes where
+            // truncation rounded up (the compare mask reads as -1 there).
+            const __m128i truncated = _mm_cvttps_epi32 (delay.v);
+            const __m128 roundedUp = _mm_cmpgt_ps (_mm_cvtepi32_ps (truncated), delay.v);
+            const __m128i whole = _mm_add_epi32 (truncated, _mm_castps_si128 (roundedUp));
+            const Float4 weights { _mm_sub_ps (one.v, _mm_sub_ps (delay.v, _mm_cvtepi32_ps (whole))) };
+            const __m128i maskV = _mm_set1_epi32 (mask);
+            const __m128i nearIndex = _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (writeIndex)), maskV);
+            const __m128i farIndex = _mm_and_si128 (_mm_add_epi32 (nearIndex, _mm_set1_epi32 (1)), maskV);
+            alignas (16) int nearAt[4];
+            alignas (16) int farAt[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (nearAt), nearIndex);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (farAt), farIndex);
+#else
             float delays[4];
             delay.store (delays);
-            int whole[4];
+            int nearAt[4], farAt[4];
             float weight[4];
             for (int t = 0; t < 4; ++t)
             {
-                whole[t] = floorToInt (delays[t]);
-                weight[t] = 1.0f - (delays[t] - (float) whole[t]);
+                const int whole = floorToInt (delays[t]);
+                weight[t] = 1.0f - (delays[t] - (float) whole);
+                nearAt[t] = (writeIndex + whole) & mask;
+                farAt[t] = (writeIndex + whole + 1) & mask;
             }
+            const Float4 weights = Float4::load (weight);
+#endif
 
             // The horn hears the left input only.
             const auto first = stage (Float4::of ((inL + inR) * 0.5f, inL, 0.0f, 0.0f), firstA, firstB);
@@ -229,12 +250,8 @@ void GadgetN13::process (float* left, float* right, int n, float)
             // position, before this sample's writes.
             const float* const bass = bassBuffer.data();
             const float* const treble = trebleBuffer.data();
-            const int w = writeIndex;
-            const Float4 nearer = Float4::of (bass[(w + whole[0]) & mask], bass[(w + whole[1]) & mask],
-                                              treble[(w + whole[2]) & mask], treble[(w + whole[3]) & mask]);
-            const Float4 further = Float4::of (bass[(w + whole[0] + 1) & mask], bass[(w + whole[1] + 1) & mask],
-                                               treble[(w + whole[2] + 1) & mask], treble[(w + whole[3] + 1) & mask]);
-            const Float4 weights = Float4::load (weight);
+            const Float4 nearer = Float4::of (bass[nearAt[0]], bass[nearAt[1]], treble[nearAt[2]], treble[nearAt[3]]);
+            const Float4 further = Float4::of (bass[farAt[0]], bass[farAt[1]], treble[farAt[2]], treble[farAt[3]]);
             const Float4 y = (weights * nearer + further) - weights * memory;
             memory = y;
 

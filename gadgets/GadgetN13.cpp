@@ -59,6 +59,7 @@ namespace
 {
 constexpr int chunkLength = 128;   // samples whose rotor angles are worked out together
 
+#ifndef FRETWERK_FLOAT4_SSE2
 // floorf for the read positions, which stay far inside the int range: truncation toward zero,
 // one less where that rounded a negative value up.
 inline int floorToInt (float x) noexcept
@@ -66,6 +67,7 @@ inline int floorToInt (float x) noexcept
     const int t = (int) x;
     return (float) t > x ? t - 1 : t;
 }
+#endif
 } // namespace
 
 void GadgetN13::process (float* left, float* right, int n, float)
@@ -124,6 +126,7 @@ void GadgetN13::process (float* left, float* right, int n, float)
 
     // Speeds are never negative, so the first sample always works its increments out.
     float lastBassSpeed = -1.0f, lastTrebleSpeed = -1.0f, incB = 0.0f, incT = 0.0f;
+    bool bassSettled = false, trebleSettled = false;
 
     for (int done = 0; done < n; done += chunkLength)
     {
@@ -135,10 +138,18 @@ void GadgetN13::process (float* left, float* right, int n, float)
         // so those are taken for the whole chunk in one vectorised loop.
         alignas (16) float bassAngle[chunkLength];
         alignas (16) float trebleAngle[chunkLength];
-        for (int i = 0; i < m; ++i)
+        int filled = 0;
+        while (filled < m && ! (bassSettled && trebleSettled))
         {
+            // A smoother whose state comes back unchanged has reached its fixed point: every
+            // later sample gives the same speed, so it need not run again until the target
+            // moves (which only happens between blocks).
+            const float bassStateBefore = bassRateSmoother.s;
+            const float trebleStateBefore = trebleRateSmoother.s;
             bassSpeed = bassRateSmoother.processSample (targetRate);
             trebleSpeed = trebleRateSmoother.processSample (trebleTargetRate);
+            bassSettled = bassRateSmoother.s == bassStateBefore;
+            trebleSettled = trebleRateSmoother.s == trebleStateBefore;
 
             // Once a smoother has settled its speed no longer changes, nor does the increment:
             // the division is redone only for a new speed.
@@ -160,8 +171,24 @@ void GadgetN13::process (float* left, float* right, int n, float)
             if (treblePhase > dsp::twoPi)
                 treblePhase -= dsp::twoPi;
 
-            bassAngle[i] = bassPhase;
-            trebleAngle[i] = treblePhase;
+            bassAngle[filled] = bassPhase;
+            trebleAngle[filled] = treblePhase;
+            ++filled;
+        }
+
+        // Both speeds steady: the two phases advance by fixed increments, two short
+        // independent chains.
+        for (; filled < m; ++filled)
+        {
+            bassPhase = bassPhase + incB;
+            if (bassPhase > dsp::twoPi)
+                bassPhase -= dsp::twoPi;
+            treblePhase = treblePhase + incT;
+            if (treblePhase > dsp::twoPi)
+                treblePhase -= dsp::twoPi;
+
+            bassAngle[filled] = bassPhase;
+            trebleAngle[filled] = treblePhase;
         }
 
         alignas (16) float bassRotor[chunkLength];
@@ -184,15 +211,34 @@ void GadgetN13::process (float* left, float* right, int n, float)
             const Float4 delay = db0 * targets + delayState;
             delayState = db1 * targets - da1 * delay;
 
+#ifdef FRETWERK_FLOAT4_SSE2
+            // floorf of all four positions at once: truncate, then one less in the lanes where
+            // truncation rounded up (the compare mask reads as -1 there).
+            const __m128i truncated = _mm_cvttps_epi32 (delay.v);
+            const __m128 roundedUp = _mm_cmpgt_ps (_mm_cvtepi32_ps (truncated), delay.v);
+            const __m128i whole = _mm_add_epi32 (truncated, _mm_castps_si128 (roundedUp));
+            const Float4 weights { _mm_sub_ps (one.v, _mm_sub_ps (delay.v, _mm_cvtepi32_ps (whole))) };
+            const __m128i maskV = _mm_set1_epi32 (mask);
+            const __m128i nearIndex = _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (writeIndex)), maskV);
+            const __m128i farIndex = _mm_and_si128 (_mm_add_epi32 (nearIndex, _mm_set1_epi32 (1)), maskV);
+            alignas (16) int nearAt[4];
+            alignas (16) int farAt[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (nearAt), nearIndex);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (farAt), farIndex);
+#else
             float delays[4];
             delay.store (delays);
-            int whole[4];
+            int nearAt[4], farAt[4];
             float weight[4];
             for (int t = 0; t < 4; ++t)
             {
-                whole[t] = floorToInt (delays[t]);
-                weight[t] = 1.0f - (delays[t] - (float) whole[t]);
+                const int whole = floorToInt (delays[t]);
+                weight[t] = 1.0f - (delays[t] - (float) whole);
+                nearAt[t] = (writeIndex + whole) & mask;
+                farAt[t] = (writeIndex + whole + 1) & mask;
             }
+            const Float4 weights = Float4::load (weight);
+#endif
 
             // The horn hears the left input only.
             const auto first = stage (Float4::of ((inL + inR) * 0.5f, inL, 0.0f, 0.0f), firstA, firstB);
@@ -204,12 +250,8 @@ void GadgetN13::process (float* left, float* right, int n, float)
             // position, before this sample's writes.
             const float* const bass = bassBuffer.data();
             const float* const treble = trebleBuffer.data();
-            const int w = writeIndex;
-            const Float4 nearer = Float4::of (bass[(w + whole[0]) & mask], bass[(w + whole[1]) & mask],
-                                              treble[(w + whole[2]) & mask], treble[(w + whole[3]) & mask]);
-            const Float4 further = Float4::of (bass[(w + whole[0] + 1) & mask], bass[(w + whole[1] + 1) & mask],
-                                               treble[(w + whole[2] + 1) & mask], treble[(w + whole[3] + 1) & mask]);
-            const Float4 weights = Float4::load (weight);
+            const Float4 nearer = Float4::of (bass[nearAt[0]], bass[nearAt[1]], treble[nearAt[2]], treble[nearAt[3]]);
+            const Float4 further = Float4::of (bass[farAt[0]], bass[farAt[1]], treble[farAt[2]], treble[farAt[3]]);
             const Float4 y = (weights * nearer + further) - weights * memory;
             memory = y;
 

@@ -146,7 +146,7 @@ void GadgetN07::process (float* left, float* right, int n, float)
         // not wait for the previous sample and four samples are worked out at once.
         const Float4 base = Float4::fill (basePosition), envDepth = Float4::fill (sweep.envDepth);
         const Float4 lfoDepth = Float4::fill (sweep.lfoDepth), zero = Float4::fill (0.0f), one = Float4::fill (1.0f);
-        const Float4 limit = Float4::fill (highestFormant), piV = Float4::fill (dsp::pi), rateV = Float4::fill (rate);
+        const Float4 limit = Float4::fill (highestFormant), piOverRate = Float4::fill (dsp::pi / rate);
 
         const auto design = [&] (int i, Float4 (&gj)[lanes], Float4 (&hj)[lanes])
         {
@@ -159,7 +159,7 @@ void GadgetN07::process (float* left, float* right, int n, float)
             {
                 Float4 f = dsp::kernels::exp10x4 (Float4::fill (logSpan[j]) * position + Float4::fill (logStart[j]));
                 f = dsp::select (dsp::greaterThan (f, limit), limit, f);
-                gj[j] = dsp::kernels::tan4 ((f * piV) / rateV);
+                gj[j] = dsp::kernels::tan4 (f * piOverRate);
                 hj[j] = one / (gj[j] * Float4::fill (k[j]) + one + gj[j] * gj[j]);
             }
             gj[lanes - 1] = hj[lanes - 1] = zero;

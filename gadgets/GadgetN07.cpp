@@ -101,6 +101,7 @@ void GadgetN07::process (float* left, float* right, int n, float)
     // compiler keeps them in registers instead of storing them back after every sample.
     const float detector = envelope.detector, keep = 1.0f - detector;
     const float attack = envelope.attack, release = envelope.release;
+    const float keepAttack = 1.0f - attack, keepRelease = 1.0f - release;
     float p = envelope.p, e = envelope.e;
     float phase = lfo.phase;
     const float increment = lfo.increment;
@@ -126,8 +127,11 @@ void GadgetN07::process (float* left, float* right, int n, float)
             const float x = dsp::EnvelopeFollower::level (inL[i], inR[i]);
             p = detector * (x * x) + keep * p;
             const float v = std::sqrt (p);
-            const float c = v > e ? attack : release;
-            e = (1.0f - c) * v + c * e;
+            // Both candidates are worked out before the comparison picks one, so the
+            // comparison is not on the path from one sample's envelope to the next.
+            const float rising = keepAttack * v + attack * e;
+            const float falling = keepRelease * v + release * e;
+            e = v > e ? rising : falling;
             level[i] = e;
 
             const float offset = (float) (done + i) * increment;

@@ -45,6 +45,37 @@ namespace
 {
 using dsp::Float4;
 
+// The smaller and the larger of a and b lane by lane, b where they are equal: one
+// instruction each instead of a comparison and a three-step select.
+inline Float4 lowerOf (Float4 a, Float4 b) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    return { _mm_min_ps (a.v, b.v) };
+#else
+    return dsp::select (dsp::greaterThan (b, a), a, b);
+#endif
+}
+
+inline Float4 higherOf (Float4 a, Float4 b) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    return { _mm_max_ps (a.v, b.v) };
+#else
+    return dsp::select (dsp::greaterThan (a, b), a, b);
+#endif
+}
+
+// Square root rounded as the library's float root; the SSE2 instruction needs no check for a
+// negative argument (the detector state never is one).
+inline float rootOf (float x) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    return _mm_cvtss_f32 (_mm_sqrt_ss (_mm_set_ss (x)));
+#else
+    return std::sqrt (x);
+#endif
+}
+
 constexpr int lanes = 4;           // three filters and an idle lane
 constexpr int chunkLength = 128;   // samples whose filter designs are worked out together
 using Lanes = float[lanes];
@@ -126,7 +157,7 @@ void GadgetN07::process (float* left, float* right, int n, float)
         {
             const float x = dsp::EnvelopeFollower::level (inL[i], inR[i]);
             p = detector * (x * x) + keep * p;
-            const float v = std::sqrt (p);
+            const float v = rootOf (p);
             // Both candidates are worked out before the comparison picks one, so the
             // comparison is not on the path from one sample's envelope to the next.
             const float rising = keepAttack * v + attack * e;
@@ -156,13 +187,12 @@ void GadgetN07::process (float* left, float* right, int n, float)
         {
             const Float4 lfoValue = oscillatorHeard ? dsp::kernels::sin4 (Float4::load (angle + i)) : zero;
             Float4 position = base + Float4::load (level + i) * envDepth + lfoValue * lfoDepth;
-            position = dsp::select (dsp::greaterThan (position, one), one, position);
-            position = dsp::select (dsp::greaterThan (zero, position), zero, position);
+            position = higherOf (lowerOf (position, one), zero);
 
             for (size_t j = 0; j < (size_t) numFormants; ++j)
             {
                 Float4 f = dsp::kernels::exp10x4 (Float4::fill (logSpan[j]) * position + Float4::fill (logStart[j]));
-                f = dsp::select (dsp::greaterThan (f, limit), limit, f);
+                f = lowerOf (f, limit);
                 gj[j] = dsp::kernels::tan4 (f * piOverRate);
                 hj[j] = one / (gj[j] * Float4::fill (k[j]) + one + gj[j] * gj[j]);
             }

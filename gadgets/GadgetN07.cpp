@@ -213,11 +213,15 @@ void GadgetN07::process (float* left, float* right, int n, float)
             sB = _mm_add_ps (lp, gb);
             return bp;
         };
-        // Lanes 0, 1 and 2 added in that order.
-        const auto sum3 = [] (__m128 v)
+        // Lanes 0, 1 and 2 of each channel added in that order, both channels at once:
+        // (bp0 + bp1) + bp2 with the left sums in lane 0 and the right ones in lane 1.
+        const auto sum3Pair = [] (__m128 l, __m128 r, float& outL, float& outR)
         {
-            const __m128 first2 = _mm_add_ss (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
-            return _mm_cvtss_f32 (_mm_add_ss (first2, _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 2, 2))));
+            const __m128 low = _mm_unpacklo_ps (l, r);    // L0 R0 L1 R1
+            const __m128 high = _mm_unpackhi_ps (l, r);   // L2 R2 L3 R3
+            const __m128 total = _mm_add_ps (_mm_add_ps (low, _mm_movehl_ps (low, low)), high);
+            outL = _mm_cvtss_f32 (total);
+            outR = _mm_cvtss_f32 (_mm_shuffle_ps (total, total, _MM_SHUFFLE (1, 1, 1, 1)));
         };
 
         alignas (16) float gs[chunkLength][lanes];
@@ -249,8 +253,9 @@ void GadgetN07::process (float* left, float* right, int n, float)
             {
                 const __m128 gv = _mm_load_ps (gs[s]);
                 const __m128 hv = _mm_load_ps (hs[s]);
-                inL[s] = sum3 (stage (_mm_set1_ps (inL[s]), gv, hv, sAL, sBL));
-                inR[s] = sum3 (stage (_mm_set1_ps (inR[s]), gv, hv, sAR, sBR));
+                const __m128 bpL = stage (_mm_set1_ps (inL[s]), gv, hv, sAL, sBL);
+                const __m128 bpR = stage (_mm_set1_ps (inR[s]), gv, hv, sAR, sBR);
+                sum3Pair (bpL, bpR, inL[s], inR[s]);
             }
         }
 

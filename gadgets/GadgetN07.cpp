@@ -148,9 +148,8 @@ void GadgetN07::process (float* left, float* right, int n, float)
         float* const inL = left + done;
         float* const inR = right + done;
 
-        // The level and the oscillator angle carry over from sample to sample. The attack or
-        // release choice is a select rather than a branch: the level crosses the envelope
-        // often enough on real playing that a branch would be mispredicted.
+        // The level and the oscillator angle carry over from sample to sample; the follower and
+        // the phase stay in locals so they are not stored back after every sample.
         alignas (16) float level[chunkLength];
         alignas (16) float angle[chunkLength];
         for (int i = 0; i < m; ++i)
@@ -158,8 +157,10 @@ void GadgetN07::process (float* left, float* right, int n, float)
             const float x = dsp::EnvelopeFollower::level (inL[i], inR[i]);
             p = detector * (x * x) + keep * p;
             const float v = rootOf (p);
-            // Both candidates are worked out before the comparison picks one, so the
-            // comparison is not on the path from one sample's envelope to the next.
+            // Attack and release candidates from the same products as the one-coefficient form.
+            // The compiler makes the pick a jump; the level stays above or below its envelope
+            // for runs of samples, so it is predicted well and the comparison drops off the
+            // path from one sample's envelope to the next (a forced mask select measured slower).
             const float rising = keepAttack * v + attack * e;
             const float falling = keepRelease * v + release * e;
             e = v > e ? rising : falling;

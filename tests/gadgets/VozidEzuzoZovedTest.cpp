@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "gadgets/GadgetN07.h"
 #include "support/GadgetHarness.h"
 #include "support/OracleComparison.h"
@@ -228,7 +227,6 @@ TEST_P (VozidEzuzoZovedReference, MatchesThePlainFormulasToFloatRounding)
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);
-    std::printf ("ERRLEVEL %g\n", (double) relativeErrorLevel (out, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesSettingsAndBlocks, VozidEzuzoZovedReference,

@@ -201,8 +201,7 @@ void GadgetN07::process (float* left, float* right, int n, float)
         };
 
 #ifdef FORMANT_FILTERS_SSE2
-        // The designs of a group of four go straight into the filter loop, so the throughput-
-        // bound design work overlaps the latency-bound recursions of the previous samples.
+        // One band-pass stage of three filters side by side, in the plain stage's order.
         const auto stage = [&kS] (__m128 u, __m128 gv, __m128 hv, __m128& sA, __m128& sB)
         {
             const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (_mm_sub_ps (u, _mm_mul_ps (kS, sA)), _mm_mul_ps (gv, sA)), sB), hv);

@@ -45,48 +45,47 @@ namespace
 {
 using dsp::Float4;
 
+// The smaller and the larger of a and b lane by lane, b where they are equal: one
+// instruction each instead of a comparison and a three-step select.
+inline Float4 lowerOf (Float4 a, Float4 b) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    return { _mm_min_ps (a.v, b.v) };
+#else
+    return dsp::select (dsp::greaterThan (b, a), a, b);
+#endif
+}
+
+inline Float4 higherOf (Float4 a, Float4 b) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    return { _mm_max_ps (a.v, b.v) };
+#else
+    return dsp::select (dsp::greaterThan (a, b), a, b);
+#endif
+}
+
+// Square root rounded as the library's float root; the SSE2 instruction needs no check for a
+// negative argument (the detector state never is one).
+inline float rootOf (float x) noexcept
+{
+#ifdef FORMANT_FILTERS_SSE2
+    return _mm_cvtss_f32 (_mm_sqrt_ss (_mm_set_ss (x)));
+#else
+    return std::sqrt (x);
+#endif
+}
+
 constexpr int lanes = 4;           // three filters and an idle lane
 constexpr int chunkLength = 128;   // samples whose filter designs are worked out together
 using Lanes = float[lanes];
 
+#ifndef FORMANT_FILTERS_SSE2
 // The six band-pass stages of every sample of a chunk, the three filters of a channel side
-// by side. The SSE2 path and the plain one do the same float operations in the same order.
+// by side; the SSE2 build does the same float operations in the same order, four lanes at once.
 void runFilters (float* left, float* right, int m, const Lanes* gs, const Lanes* hs,
                  const Lanes& kv, Lanes& aL, Lanes& bL, Lanes& aR, Lanes& bR) noexcept
 {
-#ifdef FORMANT_FILTERS_SSE2
-    const __m128 k = _mm_loadu_ps (kv);
-    __m128 sAL = _mm_loadu_ps (aL), sBL = _mm_loadu_ps (bL), sAR = _mm_loadu_ps (aR), sBR = _mm_loadu_ps (bR);
-
-    const auto stage = [&k] (__m128 u, __m128 g, __m128 h, __m128& sA, __m128& sB)
-    {
-        const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (_mm_sub_ps (u, _mm_mul_ps (k, sA)), _mm_mul_ps (g, sA)), sB), h);
-        const __m128 bp = _mm_add_ps (_mm_mul_ps (g, hp), sA);
-        sA = _mm_add_ps (bp, _mm_mul_ps (g, hp));
-        const __m128 lp = _mm_add_ps (_mm_mul_ps (g, bp), sB);
-        sB = _mm_add_ps (lp, _mm_mul_ps (g, bp));
-        return bp;
-    };
-    // Lanes 0, 1 and 2 added in that order.
-    const auto sum3 = [] (__m128 v)
-    {
-        const __m128 first2 = _mm_add_ss (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
-        return _mm_cvtss_f32 (_mm_add_ss (first2, _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 2, 2))));
-    };
-
-    for (int i = 0; i < m; ++i)
-    {
-        const __m128 g = _mm_load_ps (gs[i]);
-        const __m128 h = _mm_load_ps (hs[i]);
-        left[i] = sum3 (stage (_mm_set1_ps (left[i]), g, h, sAL, sBL));
-        right[i] = sum3 (stage (_mm_set1_ps (right[i]), g, h, sAR, sBR));
-    }
-
-    _mm_storeu_ps (aL, sAL);
-    _mm_storeu_ps (bL, sBL);
-    _mm_storeu_ps (aR, sAR);
-    _mm_storeu_ps (bR, sBR);
-#else
     for (int i = 0; i < m; ++i)
     {
         float outL = 0.0f, outR = 0.0f;
@@ -100,8 +99,8 @@ void runFilters (float* left, float* right, int m, const Lanes* gs, const Lanes*
         left[i] = outL;
         right[i] = outR;
     }
-#endif
 }
+#endif
 } // namespace
 
 void GadgetN07::process (float* left, float* right, int n, float)
@@ -117,7 +116,7 @@ void GadgetN07::process (float* left, float* right, int n, float)
 
     // The three filter states of a channel side by side, a fourth lane idle, so that the six
     // stages of a sample run as two four-wide operations.
-    float aL[lanes] {}, bL[lanes] {}, aR[lanes] {}, bR[lanes] {};
+    alignas (16) float aL[lanes] {}, bL[lanes] {}, aR[lanes] {}, bR[lanes] {};
     for (size_t j = 0; j < (size_t) numFormants; ++j)
     {
         aL[j] = leftA[j];
@@ -125,9 +124,23 @@ void GadgetN07::process (float* left, float* right, int n, float)
         aR[j] = rightA[j];
         bR[j] = rightB[j];
     }
-    float kv[lanes] {};
+    alignas (16) float kv[lanes] {};
     for (size_t j = 0; j < (size_t) numFormants; ++j)
         kv[j] = k[j];
+
+    // The follower and the oscillator phase live in locals for the whole block, so that the
+    // compiler keeps them in registers instead of storing them back after every sample.
+    const float detector = envelope.detector, keep = 1.0f - detector;
+    const float attack = envelope.attack, release = envelope.release;
+    const float keepAttack = 1.0f - attack, keepRelease = 1.0f - release;
+    float p = envelope.p, e = envelope.e;
+    float phase = lfo.phase;
+    const float increment = lfo.increment;
+
+#ifdef FORMANT_FILTERS_SSE2
+    const __m128 kS = _mm_load_ps (kv);
+    __m128 sAL = _mm_load_ps (aL), sBL = _mm_load_ps (bL), sAR = _mm_load_ps (aR), sBR = _mm_load_ps (bR);
+#endif
 
     for (int done = 0; done < n; done += chunkLength)
     {
@@ -135,13 +148,28 @@ void GadgetN07::process (float* left, float* right, int n, float)
         float* const inL = left + done;
         float* const inR = right + done;
 
-        // The level and the oscillator angle carry over from sample to sample.
+        // The level and the oscillator angle carry over from sample to sample; the follower and
+        // the phase stay in locals so they are not stored back after every sample.
         alignas (16) float level[chunkLength];
         alignas (16) float angle[chunkLength];
         for (int i = 0; i < m; ++i)
         {
-            level[i] = envelope.processRms (inL[i], inR[i]);
-            angle[i] = lfo.argument (done + i);
+            const float x = dsp::EnvelopeFollower::level (inL[i], inR[i]);
+            p = detector * (x * x) + keep * p;
+            const float v = rootOf (p);
+            // Attack and release candidates from the same products as the one-coefficient form.
+            // The compiler makes the pick a jump; the level stays above or below its envelope
+            // for runs of samples, so it is predicted well and the comparison drops off the
+            // path from one sample's envelope to the next (a forced mask select measured slower).
+            const float rising = keepAttack * v + attack * e;
+            const float falling = keepRelease * v + release * e;
+            e = v > e ? rising : falling;
+            level[i] = e;
+
+            const float offset = (float) (done + i) * increment;
+            if (phase + offset > dsp::twoPi)
+                phase -= dsp::twoPi;
+            angle[i] = offset + phase;
         }
 
         // Whole groups of four: the lanes past the chunk's end get a harmless level and angle
@@ -151,38 +179,112 @@ void GadgetN07::process (float* left, float* right, int n, float)
             level[i] = angle[i] = 0.0f;
 
         // Positions and filter designs depend on nothing but those, so a sample's design does
-        // not wait for the previous sample and four samples are worked out at once. The
-        // designs are stored a sample at a time with the three filters side by side, as the
-        // filter loop reads them.
-        alignas (16) float gs[chunkLength][lanes];
-        alignas (16) float hs[chunkLength][lanes];
+        // not wait for the previous sample and four samples are worked out at once.
         const Float4 base = Float4::fill (basePosition), envDepth = Float4::fill (sweep.envDepth);
         const Float4 lfoDepth = Float4::fill (sweep.lfoDepth), zero = Float4::fill (0.0f), one = Float4::fill (1.0f);
-        const Float4 limit = Float4::fill (highestFormant), piV = Float4::fill (dsp::pi), rateV = Float4::fill (rate);
-        for (int i = 0; i < groupEnd; i += lanes)
+        const Float4 limit = Float4::fill (highestFormant), piOverRate = Float4::fill (dsp::pi / rate);
+
+        const auto design = [&] (int i, Float4 (&gj)[lanes], Float4 (&hj)[lanes])
         {
             const Float4 lfoValue = oscillatorHeard ? dsp::kernels::sin4 (Float4::load (angle + i)) : zero;
             Float4 position = base + Float4::load (level + i) * envDepth + lfoValue * lfoDepth;
-            position = dsp::select (dsp::greaterThan (position, one), one, position);
-            position = dsp::select (dsp::greaterThan (zero, position), zero, position);
+            position = higherOf (lowerOf (position, one), zero);
 
             for (size_t j = 0; j < (size_t) numFormants; ++j)
             {
                 Float4 f = dsp::kernels::exp10x4 (Float4::fill (logSpan[j]) * position + Float4::fill (logStart[j]));
-                f = dsp::select (dsp::greaterThan (f, limit), limit, f);
-                const Float4 gj = dsp::kernels::tan4 ((f * piV) / rateV);
-                const Float4 hj = one / (gj * Float4::fill (k[j]) + one + gj * gj);
+                f = lowerOf (f, limit);
+                gj[j] = dsp::kernels::tan4 (f * piOverRate);
+                hj[j] = one / (gj[j] * Float4::fill (k[j]) + one + gj[j] * gj[j]);
+            }
+            gj[lanes - 1] = hj[lanes - 1] = zero;
+        };
+
+#ifdef FORMANT_FILTERS_SSE2
+        // One band-pass stage of three filters side by side, in the plain stage's order.
+        const auto stage = [&kS] (__m128 u, __m128 gv, __m128 hv, __m128& sA, __m128& sB)
+        {
+            const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (_mm_sub_ps (u, _mm_mul_ps (kS, sA)), _mm_mul_ps (gv, sA)), sB), hv);
+            const __m128 gh = _mm_mul_ps (gv, hp);
+            const __m128 bp = _mm_add_ps (gh, sA);
+            sA = _mm_add_ps (bp, gh);
+            const __m128 gb = _mm_mul_ps (gv, bp);
+            const __m128 lp = _mm_add_ps (gb, sB);
+            sB = _mm_add_ps (lp, gb);
+            return bp;
+        };
+        // Lanes 0, 1 and 2 of each channel added in that order, both channels at once:
+        // (bp0 + bp1) + bp2 with the left sums in lane 0 and the right ones in lane 1.
+        const auto sum3Pair = [] (__m128 l, __m128 r, float& outL, float& outR)
+        {
+            const __m128 low = _mm_unpacklo_ps (l, r);    // L0 R0 L1 R1
+            const __m128 high = _mm_unpackhi_ps (l, r);   // L2 R2 L3 R3
+            const __m128 total = _mm_add_ps (_mm_add_ps (low, _mm_movehl_ps (low, low)), high);
+            outL = _mm_cvtss_f32 (total);
+            outR = _mm_cvtss_f32 (_mm_shuffle_ps (total, total, _MM_SHUFFLE (1, 1, 1, 1)));
+        };
+
+        alignas (16) float gs[chunkLength][lanes];
+        alignas (16) float hs[chunkLength][lanes];
+        const auto designGroup = [&] (int i)
+        {
+            Float4 gj[lanes], hj[lanes];
+            design (i, gj, hj);
+            // Four samples' designs turned into rows of the three filters side by side.
+            __m128 g0 = gj[0].v, g1 = gj[1].v, g2 = gj[2].v, g3 = gj[3].v;
+            __m128 h0 = hj[0].v, h1 = hj[1].v, h2 = hj[2].v, h3 = hj[3].v;
+            _MM_TRANSPOSE4_PS (g0, g1, g2, g3);
+            _MM_TRANSPOSE4_PS (h0, h1, h2, h3);
+            _mm_store_ps (gs[i], g0); _mm_store_ps (gs[i + 1], g1); _mm_store_ps (gs[i + 2], g2); _mm_store_ps (gs[i + 3], g3);
+            _mm_store_ps (hs[i], h0); _mm_store_ps (hs[i + 1], h1); _mm_store_ps (hs[i + 2], h2); _mm_store_ps (hs[i + 3], h3);
+        };
+
+        // The designs run one group of four ahead of the filters: the filter recursions are
+        // bound by latency and leave the execution units mostly idle, so the next group's
+        // design work fills them, while never holding up the samples being filtered.
+        designGroup (0);
+        for (int i = 0; i < groupEnd; i += lanes)
+        {
+            if (i + lanes < groupEnd)
+                designGroup (i + lanes);
+
+            const int end = std::min (i + lanes, m);
+            for (int s = i; s < end; ++s)
+            {
+                const __m128 gv = _mm_load_ps (gs[s]);
+                const __m128 hv = _mm_load_ps (hs[s]);
+                const __m128 bpL = stage (_mm_set1_ps (inL[s]), gv, hv, sAL, sBL);
+                const __m128 bpR = stage (_mm_set1_ps (inR[s]), gv, hv, sAR, sBR);
+                sum3Pair (bpL, bpR, inL[s], inR[s]);
+            }
+        }
+
+        if (done + m == n)
+            for (size_t j = 0; j < (size_t) numFormants; ++j)
+            {
+                g[j] = gs[m - 1][j];
+                h[j] = hs[m - 1][j];
+            }
+#else
+        // The designs are stored a sample at a time with the three filters side by side, as
+        // the filter loop reads them.
+        alignas (16) float gs[chunkLength][lanes];
+        alignas (16) float hs[chunkLength][lanes];
+        for (int i = 0; i < groupEnd; i += lanes)
+        {
+            Float4 gj[lanes], hj[lanes];
+            design (i, gj, hj);
+            for (size_t j = 0; j < (size_t) lanes; ++j)
+            {
                 float gOut[lanes], hOut[lanes];
-                gj.store (gOut);
-                hj.store (hOut);
+                gj[j].store (gOut);
+                hj[j].store (hOut);
                 for (int s = 0; s < lanes; ++s)
                 {
                     gs[i + s][j] = gOut[s];
                     hs[i + s][j] = hOut[s];
                 }
             }
-            for (int s = 0; s < lanes; ++s)
-                gs[i + s][lanes - 1] = hs[i + s][lanes - 1] = 0.0f;
         }
 
         runFilters (inL, inR, m, gs, hs, kv, aL, bL, aR, bR);
@@ -193,7 +295,15 @@ void GadgetN07::process (float* left, float* right, int n, float)
                 g[j] = gs[m - 1][j];
                 h[j] = hs[m - 1][j];
             }
+#endif
     }
+
+#ifdef FORMANT_FILTERS_SSE2
+    _mm_store_ps (aL, sAL);
+    _mm_store_ps (bL, sBL);
+    _mm_store_ps (aR, sAR);
+    _mm_store_ps (bR, sBR);
+#endif
 
     for (size_t j = 0; j < (size_t) numFormants; ++j)
     {
@@ -206,7 +316,10 @@ void GadgetN07::process (float* left, float* right, int n, float)
         dsp::flushDenormal (rightA[j]);
         dsp::flushDenormal (rightB[j]);
     }
+    envelope.p = p;
+    envelope.e = e;
     envelope.flush();
+    lfo.phase = phase;
     lfo.endBlock (n);
 }
 

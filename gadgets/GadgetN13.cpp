@@ -4,6 +4,7 @@
 #include "dsp/Float4.h"
 
 #include <algorithm>
+#include <cmath>
 
 GadgetN13::GadgetN13()
     : Gadgets ("Dazari Rovazi", 12, 4, { "Slow LFO", "Fast LFO", "Dry/Wet", "Slow/Fast" }, { 0.5f, 0.5f, 1.0f, 0.0f })
@@ -58,6 +59,18 @@ void GadgetN13::updateInternals()
 namespace
 {
 constexpr int chunkLength = 128;   // samples whose rotor angles are worked out together
+
+// The largest float that does not exceed 1e-8 as a double: comparing a float's magnitude with
+// it in float gives the same verdict as the shared flush does after widening to double, without
+// the conversion on every sample.
+constexpr float tinyLimit = 0x1.5798eep-27f;
+static_assert ((double) tinyLimit <= 1.0e-8 && (double) 0x1.5798f0p-27f > 1.0e-8, "limit must be the last float at or below 1e-8");
+
+inline void flushTiny (float& x) noexcept
+{
+    if (std::abs (x) <= tinyLimit)
+        x = 0.0f;
+}
 
 #ifndef FRETWERK_FLOAT4_SSE2
 // floorf for the read positions, which stay far inside the int range: truncation toward zero,
@@ -220,22 +233,18 @@ void GadgetN13::process (float* left, float* right, int n, float)
             const Float4 weights { _mm_sub_ps (one.v, _mm_sub_ps (delay.v, _mm_cvtepi32_ps (whole))) };
             const __m128i maskV = _mm_set1_epi32 (mask);
             const __m128i nearIndex = _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (writeIndex)), maskV);
-            const __m128i farIndex = _mm_and_si128 (_mm_add_epi32 (nearIndex, _mm_set1_epi32 (1)), maskV);
             alignas (16) int nearAt[4];
-            alignas (16) int farAt[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (nearAt), nearIndex);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (farAt), farIndex);
 #else
             float delays[4];
             delay.store (delays);
-            int nearAt[4], farAt[4];
+            int nearAt[4];
             float weight[4];
             for (int t = 0; t < 4; ++t)
             {
                 const int whole = floorToInt (delays[t]);
                 weight[t] = 1.0f - (delays[t] - (float) whole);
                 nearAt[t] = (writeIndex + whole) & mask;
-                farAt[t] = (writeIndex + whole + 1) & mask;
             }
             const Float4 weights = Float4::load (weight);
 #endif
@@ -250,8 +259,22 @@ void GadgetN13::process (float* left, float* right, int n, float)
             // position, before this sample's writes.
             const float* const bass = bassBuffer.data();
             const float* const treble = trebleBuffer.data();
+#ifdef FRETWERK_FLOAT4_SSE2
+            // Each tap's two cells sit side by side (the spare cell stands in for cell 0 after
+            // the last one), so one 8-byte load fetches both; then the nearer values are gathered
+            // from the even lanes and the further ones from the odd lanes.
+            const __m128d tap0 = _mm_load_sd (reinterpret_cast<const double*> (bass + nearAt[0]));
+            const __m128d tap1 = _mm_load_sd (reinterpret_cast<const double*> (bass + nearAt[1]));
+            const __m128d tap2 = _mm_load_sd (reinterpret_cast<const double*> (treble + nearAt[2]));
+            const __m128d tap3 = _mm_load_sd (reinterpret_cast<const double*> (treble + nearAt[3]));
+            const __m128 bassPairs = _mm_castpd_ps (_mm_unpacklo_pd (tap0, tap1));
+            const __m128 treblePairs = _mm_castpd_ps (_mm_unpacklo_pd (tap2, tap3));
+            const Float4 nearer { _mm_shuffle_ps (bassPairs, treblePairs, _MM_SHUFFLE (2, 0, 2, 0)) };
+            const Float4 further { _mm_shuffle_ps (bassPairs, treblePairs, _MM_SHUFFLE (3, 1, 3, 1)) };
+#else
             const Float4 nearer = Float4::of (bass[nearAt[0]], bass[nearAt[1]], treble[nearAt[2]], treble[nearAt[3]]);
-            const Float4 further = Float4::of (bass[farAt[0]], bass[farAt[1]], treble[farAt[2]], treble[farAt[3]]);
+            const Float4 further = Float4::of (bass[nearAt[0] + 1], bass[nearAt[1] + 1], treble[nearAt[2] + 1], treble[nearAt[3] + 1]);
+#endif
             const Float4 y = (weights * nearer + further) - weights * memory;
             memory = y;
 
@@ -272,8 +295,12 @@ void GadgetN13::process (float* left, float* right, int n, float)
             outL[i] = out.first();
             outR[i] = out.lane (1);
 
-            dsp::flushDenormal (bassBuffer[(size_t) writeIndex]);
-            dsp::flushDenormal (trebleBuffer[(size_t) writeIndex]);
+            flushTiny (bassBuffer[(size_t) writeIndex]);
+            flushTiny (trebleBuffer[(size_t) writeIndex]);
+
+            // Cell 0 may have been written or flushed just now; its spare copy follows.
+            bassBuffer[bufferSize] = bassBuffer[0];
+            trebleBuffer[bufferSize] = trebleBuffer[0];
         }
     }
 

@@ -29,7 +29,9 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
-    std::array<float, bufferSize> bassBuffer {}, trebleBuffer {};
+    // One spare cell after the last repeats cell 0, so a read at the last cell finds its
+    // neighbour right behind it and both come in one load.
+    std::array<float, bufferSize + 1> bassBuffer {}, trebleBuffer {};
     int writeIndex = mask;
     float dryGain = 0.0f, wetGain = 1.0f;
     float targetRate = 0.0f, trebleTargetRate = 0.1f;

@@ -212,11 +212,15 @@ void GadgetN13::process (float* left, float* right, int n, float)
             trebleRotor[i] = dsp::kernels::sin (trebleAngle[i]);
         }
 
+        // Read positions, interpolation weights and rotor gains hang on the rotors alone, not on
+        // the sound, so they are worked out for the whole chunk first; the loop over the sound
+        // then carries only the crossover, the reads and the mixing. The write position steps
+        // back by one each sample, which the indices take in as writeIndex - i (wrapped by the mask).
+        alignas (16) float tapWeight[4 * chunkLength];
+        alignas (16) float tapGain[4 * chunkLength];
+        alignas (16) int tapIndex[4 * chunkLength];
         for (int i = 0; i < m; ++i)
         {
-            const float inL = outL[i];
-            const float inR = outR[i];
-
             const Float4 rotor = Float4::of (bassRotor[i], bassRotor[i], trebleRotor[i], trebleRotor[i]) * opposite;
 
             // Each rotor moves its two read points across the swing in opposite directions.
@@ -230,24 +234,35 @@ void GadgetN13::process (float* left, float* right, int n, float)
             const __m128i truncated = _mm_cvttps_epi32 (delay.v);
             const __m128 roundedUp = _mm_cmpgt_ps (_mm_cvtepi32_ps (truncated), delay.v);
             const __m128i whole = _mm_add_epi32 (truncated, _mm_castps_si128 (roundedUp));
-            const Float4 weights { _mm_sub_ps (one.v, _mm_sub_ps (delay.v, _mm_cvtepi32_ps (whole))) };
+            _mm_store_ps (tapWeight + 4 * i, _mm_sub_ps (one.v, _mm_sub_ps (delay.v, _mm_cvtepi32_ps (whole))));
             const __m128i maskV = _mm_set1_epi32 (mask);
-            const __m128i nearIndex = _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (writeIndex)), maskV);
-            alignas (16) int nearAt[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (nearAt), nearIndex);
+            const __m128i nearIndex = _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (writeIndex - i)), maskV);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (tapIndex + 4 * i), nearIndex);
 #else
             float delays[4];
             delay.store (delays);
-            int nearAt[4];
             float weight[4];
             for (int t = 0; t < 4; ++t)
             {
                 const int whole = floorToInt (delays[t]);
                 weight[t] = 1.0f - (delays[t] - (float) whole);
-                nearAt[t] = (writeIndex + whole) & mask;
+                tapIndex[4 * i + t] = (writeIndex - i + whole) & mask;
             }
-            const Float4 weights = Float4::load (weight);
+            Float4::load (weight).store (tapWeight + 4 * i);
 #endif
+
+            const Float4 gainIn = one + rotor;
+            const Float4 gain = gb0 * gainIn + gainState;
+            gainState = gb1 * gainIn - ga1 * gain;
+            gain.store (tapGain + 4 * i);
+        }
+
+        for (int i = 0; i < m; ++i)
+        {
+            const float inL = outL[i];
+            const float inR = outR[i];
+            const int* const nearAt = tapIndex + 4 * i;
+            const Float4 weights = Float4::load (tapWeight + 4 * i);
 
             // The horn hears the left input only.
             const auto first = stage (Float4::of ((inL + inR) * 0.5f, inL, 0.0f, 0.0f), firstA, firstB);
@@ -282,10 +297,7 @@ void GadgetN13::process (float* left, float* right, int n, float)
             trebleBuffer[(size_t) writeIndex] = trebleIn;
             writeIndex = dsp::stepBackward (writeIndex, bufferSize);
 
-            const Float4 gainIn = one + rotor;
-            const Float4 gain = gb0 * gainIn + gainState;
-            gainState = gb1 * gainIn - ga1 * gain;
-            const Float4 p = gain * y;
+            const Float4 p = Float4::load (tapGain + 4 * i) * y;
 
             // The 0.7 cross-weighting of the two read points gives the rotor its stereo width:
             // lanes (bass left, bass right, treble left, treble right), then left and right.

@@ -399,12 +399,8 @@ TEST_P (DazariRovaziReference, MatchesThePlainFormulasToFloatRounding)
     setUp (*gadget, rate, 4096, controls);
     RotorReference reference (rate, controls, 99);
 
-    auto out = input, expected = input;
-    forEachBlock (input.size(), blockPattern (pattern), [&] (int start, int length)
-    {
-        gadget->process (out.left.data() + start, out.right.data() + start, length, 120.0f);
-        reference.process (expected.left.data() + start, expected.right.data() + start, length);
-    });
+    Stereo out (0);
+    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

@@ -64,6 +64,21 @@ void forEachBlock (int numSamples, const std::vector<int>& pattern, Fn&& run)
     }
 }
 
+// Runs the gadget and its reference over the same input in the same blocks: the gadget's
+// output lands in out, the reference's is returned.
+template <typename Gadget, typename Reference>
+Stereo runSideBySide (Gadget& gadget, Reference& reference, const Stereo& input, int pattern, Stereo& out)
+{
+    out = input;
+    auto expected = input;
+    forEachBlock ((int) input.left.size(), blockPattern (pattern), [&] (int start, int length)
+    {
+        gadget.process (out.left.data() + start, out.right.data() + start, length, 120.0f);
+        reference.process (expected.left.data() + start, expected.right.data() + start, length);
+    });
+    return expected;
+}
+
 // Root-mean-square of the difference over root-mean-square of the reference, both channels.
 inline double relativeErrorLevel (const Stereo& output, const Stereo& reference)
 {

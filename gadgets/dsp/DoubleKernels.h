@@ -72,15 +72,10 @@ inline float tan (float x) noexcept
     return (float) (xd * p / q);
 }
 
-// 10^y as 2^n e^u with n the nearest integer to y log2 10 and |u| <= ln 2 / 2; e^u from a
-// degree-8 polynomial fitted at the Chebyshev nodes of that interval (error below 1e-12).
-// For results in the normal float range.
-inline float exp10 (float y) noexcept
+// e^u for |u| <= ln 2 / 2: a degree-8 polynomial fitted at the Chebyshev nodes of that
+// interval (error below 1e-12).
+inline double expOfReduced (double u) noexcept
 {
-    const double t = (double) y * log2Of10;
-    const double shifted = t + roundingShift;
-    const double n = shifted - roundingShift;
-    const double u = (t - n) * ln2;
     double p = 2.4876164022625968e-5;
     p = p * u + 1.9915866926782682e-4;
     p = p * u + 1.3888821677630363e-3;
@@ -89,7 +84,18 @@ inline float exp10 (float y) noexcept
     p = p * u + 1.6666666891045777e-1;
     p = p * u + 4.9999999999797934e-1;
     p = p * u + 9.9999999997978517e-1;
-    p = p * u + 1.0;
+    return p * u + 1.0;
+}
+
+// 10^y as 2^n e^u with n the nearest integer to y log2 10 and |u| <= ln 2 / 2.
+// For results in the normal float range.
+inline float exp10 (float y) noexcept
+{
+    const double t = (double) y * log2Of10;
+    const double shifted = t + roundingShift;
+    const double n = shifted - roundingShift;
+    const double u = (t - n) * ln2;
+    const double p = expOfReduced (u);
 
     // The low bits of the shifted sum hold n; n + 1023 placed in the exponent field is 2^n.
     std::uint64_t bits;

@@ -18,23 +18,14 @@ namespace dsp
 namespace kernels
 {
 // e^t for -700 <= t <= 700: t = n ln 2 + u with n the nearest integer to t / ln 2 and |u| <=
-// ln 2 / 2, e^u from the polynomial of exp10, 2^n placed in the exponent field.
+// ln 2 / 2, 2^n placed in the exponent field.
 inline double expDouble (double t) noexcept
 {
     constexpr double log2E = 1.4426950408889634;
     const double shifted = t * log2E + roundingShift;
     const double n = shifted - roundingShift;
     const double u = t - n * ln2;
-    double p = 2.4876164022625968e-5;
-    p = p * u + 1.9915866926782682e-4;
-    p = p * u + 1.3888821677630363e-3;
-    p = p * u + 8.3332660979496144e-3;
-    p = p * u + 4.1666666890956999e-2;
-    p = p * u + 1.6666666891045777e-1;
-    p = p * u + 4.9999999999797934e-1;
-    p = p * u + 9.9999999997978517e-1;
-    p = p * u + 1.0;
-    return p * fromBits ((bitsOf (shifted) + 1023u) << 52);
+    return expOfReduced (u) * fromBits ((bitsOf (shifted) + 1023u) << 52);
 }
 
 // x^y for 0 <= x < 1 and 0 < y <= 100 (a level ratio below a threshold raised to a slope),

@@ -2,6 +2,7 @@
 
 #include "dsp/DoubleKernels.h"
 #include "dsp/Float4.h"
+#include "dsp/Float4Pairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -278,10 +279,10 @@ void GadgetN13::process (float* left, float* right, int n, float)
             // Each tap's two cells sit side by side (the spare cell stands in for cell 0 after
             // the last one), so one 8-byte load fetches both; then the nearer values are gathered
             // from the even lanes and the further ones from the odd lanes.
-            const __m128d tap0 = _mm_load_sd (reinterpret_cast<const double*> (bass + nearAt[0]));
-            const __m128d tap1 = _mm_load_sd (reinterpret_cast<const double*> (bass + nearAt[1]));
-            const __m128d tap2 = _mm_load_sd (reinterpret_cast<const double*> (treble + nearAt[2]));
-            const __m128d tap3 = _mm_load_sd (reinterpret_cast<const double*> (treble + nearAt[3]));
+            const __m128d tap0 = _mm_castps_pd (dsp::loadPair (bass + nearAt[0]).v);
+            const __m128d tap1 = _mm_castps_pd (dsp::loadPair (bass + nearAt[1]).v);
+            const __m128d tap2 = _mm_castps_pd (dsp::loadPair (treble + nearAt[2]).v);
+            const __m128d tap3 = _mm_castps_pd (dsp::loadPair (treble + nearAt[3]).v);
             const __m128 bassPairs = _mm_castpd_ps (_mm_unpacklo_pd (tap0, tap1));
             const __m128 treblePairs = _mm_castpd_ps (_mm_unpacklo_pd (tap2, tap3));
             const Float4 nearer { _mm_shuffle_ps (bassPairs, treblePairs, _MM_SHUFFLE (2, 0, 2, 0)) };

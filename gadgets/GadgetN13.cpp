@@ -153,6 +153,19 @@ void GadgetN13::process (float* left, float* right, int n, float)
         alignas (16) float bassAngle[chunkLength];
         alignas (16) float trebleAngle[chunkLength];
         int filled = 0;
+        // One sample of both rotors: each phase wraps past 2 pi on its own.
+        auto advancePhases = [&]
+        {
+            bassPhase = bassPhase + incB;
+            if (bassPhase > dsp::twoPi)
+                bassPhase -= dsp::twoPi;
+            treblePhase = treblePhase + incT;
+            if (treblePhase > dsp::twoPi)
+                treblePhase -= dsp::twoPi;
+
+            bassAngle[filled] = bassPhase;
+            trebleAngle[filled] = treblePhase;
+        };
         while (filled < m && ! (bassSettled && trebleSettled))
         {
             // A smoother whose state comes back unchanged has reached its fixed point: every
@@ -178,32 +191,14 @@ void GadgetN13::process (float* left, float* right, int n, float)
                 incT = (float) ((double) (trebleSpeed * dsp::twoPi) / rateD);
             }
 
-            bassPhase = bassPhase + incB;
-            if (bassPhase > dsp::twoPi)
-                bassPhase -= dsp::twoPi;
-            treblePhase = treblePhase + incT;
-            if (treblePhase > dsp::twoPi)
-                treblePhase -= dsp::twoPi;
-
-            bassAngle[filled] = bassPhase;
-            trebleAngle[filled] = treblePhase;
+            advancePhases();
             ++filled;
         }
 
         // Both speeds steady: the two phases advance by fixed increments, two short
         // independent chains.
         for (; filled < m; ++filled)
-        {
-            bassPhase = bassPhase + incB;
-            if (bassPhase > dsp::twoPi)
-                bassPhase -= dsp::twoPi;
-            treblePhase = treblePhase + incT;
-            if (treblePhase > dsp::twoPi)
-                treblePhase -= dsp::twoPi;
-
-            bassAngle[filled] = bassPhase;
-            trebleAngle[filled] = treblePhase;
-        }
+            advancePhases();
 
         alignas (16) float bassRotor[chunkLength];
         alignas (16) float trebleRotor[chunkLength];

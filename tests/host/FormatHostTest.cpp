@@ -1,6 +1,7 @@
 // Loads the VST3 and LV2 builds of Fretwerk with the framework's own hosting classes, as a
 // host application would, and checks parameters, audio, state and MIDI learn through them.
 
+#include "AwkwardValues.h"
 #include "HostedPlugin.h"
 #include "core/FretwerkAudioProcessor.h"
 #include "support/WaitFor.h"
@@ -197,18 +198,6 @@ TEST_P (PluginFormats, ProcessesAudioWithItsParameters)
     EXPECT_NEAR (results[1].getRMSLevel (0, 0, blockSize) / results[0].getRMSLevel (0, 0, blockSize), 10.0f, 1.0e-3f);
 }
 
-// Awkward values for every parameter, set through the host as a user would: none of them is
-// a default, and the gadget choices are whole indexes as the chunk stores them.
-float awkwardValue (int index)
-{
-    switch (index % 10)
-    {
-        case 2:  return (float) ((index * 5 + 3) % 14) / 13.0f;     // ALGO
-        case 8:  return (float) ((index / 10) % 2);                 // HOT
-        case 9:  return (float) ((index / 10 + 1) % 2);             // ENABLED
-        default: return 0.013f + 0.0247f * (float) index;
-    }
-}
 
 TEST_P (PluginFormats, StateRoundTripRestoresEveryValueBitForBit)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AwkwardValues.h"
 #include "PluginLibrary.h"
 
 #include <chrono>
@@ -469,17 +470,6 @@ std::vector<unsigned char> chunkWithControllers (const std::vector<std::pair<int
     return wrapStateXml (xml + "/>");
 }
 
-// Awkward values for every parameter: none is a default, gadget choices are whole indexes.
-float awkwardValue (int index)
-{
-    switch (index % 10)
-    {
-        case 2:  return (float) ((index * 5 + 3) % 14) / 13.0f;     // ALGO
-        case 8:  return (float) ((index / 10) % 2);                 // HOT
-        case 9:  return (float) ((index / 10 + 1) % 2);             // ENABLED
-        default: return 0.013f + 0.0247f * (float) index;
-    }
-}
 
 TEST_F (Vst2Host, ChunkRoundTripRestoresEveryValueAndAssignment)
 {

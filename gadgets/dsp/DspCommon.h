@@ -23,11 +23,17 @@ inline int roundToInt (double value) noexcept
 
 // Tiny recursive states are forced to exact zero at the end of a block, so decaying filters
 // never reach the slow denormal range and silence after a sound is true silence.
+//
+// The bound is 1e-8; as a float, the largest one not above it, so that the test in float
+// gives the same verdict as one in double. The zero is chosen, not branched to: where a
+// signal is noisy the test's outcome is a coin toss, and a mispredicted branch on every
+// sample of a reverb's diffusers cost more than the diffusers themselves.
+constexpr float flushLimit = 0x1.5798eep-27f;
+static_assert ((double) flushLimit <= 1.0e-8 && (double) 0x1.5798f0p-27f > 1.0e-8, "last float at or below 1e-8");
+
 inline void flushDenormal (float& x) noexcept
 {
-    const double d = x;
-    if (d >= -1.0e-8 && d <= 1.0e-8)
-        x = 0.0f;
+    x = std::abs (x) <= flushLimit ? 0.0f : x;
 }
 
 // exp (-2 pi F / fs) with F = 1000 / divisor, in the operation order every gadget uses.

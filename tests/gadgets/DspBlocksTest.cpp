@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace testsignals;
 
 TEST (DspCommon, RoundingAndFlush)
@@ -28,6 +31,32 @@ TEST (DspCommon, RoundingAndFlush)
     EXPECT_NEAR (dsp::knobToRate (0.0f), 0.005f, 1e-7f);
     EXPECT_NEAR (dsp::knobToRate (0.5f), 1.0f, 1e-6f);
     EXPECT_NEAR (dsp::logInterpolate (20.0f, 20000.0f, 0.5f), 632.46f, 0.01f);
+}
+
+// States are flushed to zero with one float comparison, which must give the verdict the
+// shared 1e-8 bound gives in double, at its edge and for the odd values.
+TEST (DspCommon, FlushInFloatGivesTheVerdictOfTheDoubleBound)
+{
+    const float last = dsp::flushLimit;
+    const float next = std::nextafter (last, 1.0f);
+    struct Case { float in; bool flushed; };
+    const Case cases[] = {
+        { last, true },   { -last, true },  { next, false }, { -next, false }, { 0.0f, true },
+        { -0.0f, true },  { 1.0e-30f, true }, { std::numeric_limits<float>::denorm_min(), true },
+        { 1.0f, false },  { std::numeric_limits<float>::infinity(), false },
+    };
+    for (const auto& c : cases)
+    {
+        float x = c.in;
+        dsp::flushDenormal (x);
+        const double d = c.in;
+        EXPECT_EQ (d >= -1.0e-8 && d <= 1.0e-8, c.flushed) << c.in;
+        EXPECT_EQ (x, c.flushed ? 0.0f : c.in) << c.in;
+    }
+
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    dsp::flushDenormal (nan);
+    EXPECT_TRUE (std::isnan (nan));   // left for the slot's fault recovery to see
 }
 
 TEST (StateVariableFilter, BlendModeDipsThreeDbAtTheCutoffOnly)

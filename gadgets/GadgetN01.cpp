@@ -1,5 +1,7 @@
 #include "GadgetN01.h"
 
+#include "dsp/WideUnits.h"
+
 GadgetN01::GadgetN01()
     : Gadgets ("Deriv Idiviz", 0, 4, { "Delay", "Feedback", "Sens.", "Sync" }, { 0.5f, 0.2f, 0.3f, 0.0f })
 {
@@ -61,6 +63,19 @@ void GadgetN01::updateInternals()
 }
 
 void GadgetN01::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN01::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN01::render (float* left, float* right, int n, float tempoBpm) noexcept
 {
     if (! ready)
         return;

@@ -27,6 +27,9 @@ public:
     int getDelayValue() const noexcept { return delayValue; }
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};
     int readIndex = 0;
     int writeIndex = 0;

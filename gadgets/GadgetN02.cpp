@@ -1,4 +1,6 @@
 #include "GadgetN02.h"
+
+#include "dsp/WideUnits.h"
 #include "dsp/CornerLimit.h"
 #include "dsp/DoubleKernels.h"
 
@@ -81,7 +83,20 @@ void GadgetN02::runStretch (float* left, float* right, int m) noexcept
     lastOutRight = lastR;
 }
 
-void GadgetN02::process (float* left, float* right, int n, float)
+void GadgetN02::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN02::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN02::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

@@ -28,6 +28,9 @@ public:
     }
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     using Chain = std::array<dsp::OnePoleFilter, numStages>;
 
     void sweepChains (float thetaLeft, float thetaRight) noexcept;

@@ -1,5 +1,7 @@
 #include "GadgetN03.h"
 
+#include "dsp/WideUnits.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -139,7 +141,20 @@ void GadgetN03::TankHalf<Allpass2Size>::flush() noexcept
     dsp::flushDenormal (interpolatorMemory);
 }
 
-void GadgetN03::process (float* left, float* right, int n, float)
+void GadgetN03::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN03::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN03::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

@@ -46,6 +46,9 @@ public:
     int getPreDelaySamples() const noexcept    { return predelaySamples; }
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     // A power-of-two line running backward. Every line steps once per sample and all are
     // cleared together, so one shared write counter, counting down, gives each line its write
     // index as counter & mask; the cell written d samples before sits at counter + d.

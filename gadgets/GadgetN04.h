@@ -26,6 +26,9 @@ public:
     float getShaperK() const noexcept { return shaperK; }
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     static void flushWhenQuiet (float lastInput, float& s1, float& s2) noexcept;
 
     int crushCounter = 0;

@@ -1,5 +1,7 @@
 #include "GadgetN05.h"
 
+#include "dsp/WideUnits.h"
+
 #include "dsp/Float4Kernels.h"
 #include "dsp/Float4Select.h"
 #include "dsp/PairKernels.h"
@@ -44,7 +46,20 @@ void GadgetN05::updateInternals()
     delaySmoother.setLowpass (t);
 }
 
-void GadgetN05::process (float* left, float* right, int n, float)
+void GadgetN05::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN05::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN05::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

@@ -22,6 +22,9 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     dsp::ToneControl toneLeft, toneRight;
     float feedAmount = 0.0f;
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};   // running forward

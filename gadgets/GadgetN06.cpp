@@ -1,5 +1,7 @@
 #include "GadgetN06.h"
 
+#include "dsp/WideUnits.h"
+
 GadgetN06::GadgetN06()
     : Gadgets ("Rureroveza", 5, 4, { "Delay", "Feedback", "LFO", "Env" }, { 0.5f, 0.5f, 0.0f, 0.5f })
 {
@@ -21,7 +23,20 @@ void GadgetN06::updateInternals()
     dsp::setSweepEnvelopeTimes (envelope, rate);
 }
 
-void GadgetN06::process (float* left, float* right, int n, float)
+void GadgetN06::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN06::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN06::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

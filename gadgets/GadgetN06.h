@@ -22,6 +22,9 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};   // running backward
     int writeIndex = 0;
     float combKnob = 0.5f;

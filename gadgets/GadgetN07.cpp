@@ -1,5 +1,7 @@
 #include "GadgetN07.h"
 
+#include "dsp/WideUnits.h"
+
 #include "dsp/Float4Select.h"
 #include "dsp/Float4Tangent.h"
 #include "dsp/StateVariableFilter.h"
@@ -103,7 +105,20 @@ void runFilters (float* left, float* right, int m, const Lanes* gs, const Lanes*
 #endif
 } // namespace
 
-void GadgetN07::process (float* left, float* right, int n, float)
+void GadgetN07::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN07::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN07::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

@@ -25,6 +25,9 @@ public:
     static constexpr float highestFormantRatio = 0.45f;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     std::array<float, numFormants> g {}, k {}, h {};
     std::array<float, numFormants> leftA {}, leftB {}, rightA {}, rightB {};
     std::array<float, numFormants> startFormant { 250.0f, 3340.0f, 4340.0f };

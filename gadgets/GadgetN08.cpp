@@ -1,5 +1,7 @@
 #include "GadgetN08.h"
 
+#include "dsp/WideUnits.h"
+
 #include "dsp/CornerLimit.h"
 #include "dsp/Float4Kernels.h"
 #include "dsp/Float4Pairs.h"
@@ -139,7 +141,20 @@ void writePair (float* line, int writeIndex, dsp::Float4 x) noexcept
 }
 } // namespace
 
-void GadgetN08::process (float* left, float* right, int n, float)
+void GadgetN08::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN08::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN08::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

@@ -41,6 +41,9 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     struct Biquad
     {
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;

@@ -1,5 +1,7 @@
 #include "GadgetN09.h"
 
+#include "dsp/WideUnits.h"
+
 GadgetN09::GadgetN09()
     : Gadgets ("Zuzeza", 10, 3, { "Rate", "Thresh.", "Release", "" }, { 0.5f, 0.5f, 0.7f, 0.5f })
 {
@@ -29,7 +31,20 @@ void GadgetN09::updateInternals()
     increment = (float) ((double) (rate * dsp::twoPi) / sampleRate);
 }
 
-void GadgetN09::process (float* left, float* right, int n, float)
+void GadgetN09::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN09::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN09::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

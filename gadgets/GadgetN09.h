@@ -16,6 +16,9 @@ public:
     void updateInternals() override;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     dsp::EnvelopeFollower envelope;   // power form, 200 Hz detector and attack
     dsp::ExpanderGain expander;
     dsp::OnePoleFilter gainSmoother;  // 20 Hz: the chops have rounded edges, never clicks

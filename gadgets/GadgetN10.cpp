@@ -1,5 +1,7 @@
 #include "GadgetN10.h"
 
+#include "dsp/WideUnits.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -236,7 +238,20 @@ void GadgetN10::Ladder::flush() noexcept
     flushState (s4);
 }
 
-void GadgetN10::process (float* left, float* right, int n, float)
+void GadgetN10::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN10::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN10::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

@@ -25,6 +25,9 @@ public:
     static constexpr float maxCutoffRatio = 0.46f;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     // One channel of the ladder between blocks: the previous input and the four capacitor
     // states. Within a block both channels are solved side by side.
     struct Ladder

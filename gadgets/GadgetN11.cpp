@@ -1,5 +1,7 @@
 #include "GadgetN11.h"
 
+#include "dsp/WideUnits.h"
+
 #include <algorithm>
 
 GadgetN11::GadgetN11()
@@ -49,7 +51,20 @@ void GadgetN11::updateInternals()
     }
 }
 
-void GadgetN11::process (float* left, float* right, int n, float)
+void GadgetN11::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN11::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN11::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

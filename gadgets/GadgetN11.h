@@ -23,6 +23,9 @@ public:
     float getWetGain() const noexcept   { return wetGain; }
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     void processPiece (float* left, float* right, int n) noexcept;
 
     juce::AudioBuffer<float> scratch;   // the dry signal of one block

@@ -1,5 +1,7 @@
 #include "GadgetN12.h"
 
+#include "dsp/WideUnits.h"
+
 #include <cmath>
 
 GadgetN12::GadgetN12()
@@ -82,7 +84,20 @@ void GadgetN12::updateInternals()
     gain = outputGain;
 }
 
-void GadgetN12::process (float* left, float* right, int n, float)
+void GadgetN12::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN12::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN12::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

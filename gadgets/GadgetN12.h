@@ -17,6 +17,9 @@ public:
     static constexpr float outputGain = 0.99f / 0.3528484f;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     void keepSlowestPoleInside (float intendedSum) noexcept;
 
     struct Channel

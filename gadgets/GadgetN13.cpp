@@ -1,5 +1,7 @@
 #include "GadgetN13.h"
 
+#include "dsp/WideUnits.h"
+
 #include "dsp/DoubleKernels.h"
 #include "dsp/Float4.h"
 #include "dsp/Float4Pairs.h"
@@ -61,18 +63,6 @@ namespace
 {
 constexpr int chunkLength = 128;   // samples whose rotor angles are worked out together
 
-// The largest float that does not exceed 1e-8 as a double: comparing a float's magnitude with
-// it in float gives the same verdict as the shared flush does after widening to double, without
-// the conversion on every sample.
-constexpr float tinyLimit = 0x1.5798eep-27f;
-static_assert ((double) tinyLimit <= 1.0e-8 && (double) 0x1.5798f0p-27f > 1.0e-8, "limit must be the last float at or below 1e-8");
-
-inline void flushTiny (float& x) noexcept
-{
-    if (std::abs (x) <= tinyLimit)
-        x = 0.0f;
-}
-
 #ifndef FRETWERK_FLOAT4_SSE2
 // floorf for the read positions, which stay far inside the int range: truncation toward zero,
 // one less where that rounded a negative value up.
@@ -84,7 +74,20 @@ inline int floorToInt (float x) noexcept
 #endif
 } // namespace
 
-void GadgetN13::process (float* left, float* right, int n, float)
+void GadgetN13::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN13::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN13::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;
@@ -117,25 +120,51 @@ void GadgetN13::process (float* left, float* right, int n, float)
     // Both crossover filters side by side: lane 0 the four-pole lowpass of the bass band,
     // lane 1 the four-pole highpass of the treble band. Their first stages see different
     // inputs; the second stage takes the first one's lowpass in lane 0 and highpass in lane 1.
+    //
+    // A stage's two states and its output are linear in the states and the input, so each
+    // stage runs as three weighted sums, the weights worked out once per block in double.
+    // The same filter as the usual stage order (hp, then bp, then lp), but the next sample
+    // waits for one product and two additions instead of a chain of nine operations, which
+    // set the pace of the whole loop.
     auto& lo = crossoverLow;
     auto& hi = crossoverHigh;
     lo.updateCoefficients();
     hi.updateCoefficients();
-    const Float4 cg = Float4::of (lo.g, hi.g, 0.0f, 0.0f);
-    const Float4 ck = Float4::of (lo.k, hi.k, 0.0f, 0.0f);
-    const Float4 ch = Float4::of (lo.h, hi.h, 0.0f, 0.0f);
+    struct StageWeights { float aA, aB, aU, bA, bB, bU, yA, yB, yU; };
+    const auto weightsOf = [] (const dsp::StateVariableFilter& f, bool lowpass)
+    {
+        const double g = f.g, k = f.k, h = f.h;
+        const double gh = g * h, c = k + g;
+        // hp = h u - h c sA - h sB;  bp = g hp + sA;  sA' = bp + g hp;  lp = g bp + sB;  sB' = lp + g bp
+        const double bpA = 1.0 - gh * c, bpB = -gh, bpU = gh;
+        StageWeights w;
+        w.aA = (float) (1.0 - 2.0 * gh * c);
+        w.aB = (float) (-2.0 * gh);
+        w.aU = (float) (2.0 * gh);
+        w.bA = (float) (2.0 * g * bpA);
+        w.bB = (float) (1.0 + 2.0 * g * bpB);
+        w.bU = (float) (2.0 * g * bpU);
+        w.yA = (float) (lowpass ? g * bpA : -h * c);
+        w.yB = (float) (lowpass ? 1.0 + g * bpB : -h);
+        w.yU = (float) (lowpass ? g * bpU : h);
+        return w;
+    };
+    const StageWeights wl = weightsOf (lo, true), wh = weightsOf (hi, false);
+    const auto pair = [] (float l, float h) { return Float4::of (l, h, 0.0f, 0.0f); };
+    const Float4 aA = pair (wl.aA, wh.aA), aB = pair (wl.aB, wh.aB), aU = pair (wl.aU, wh.aU);
+    const Float4 bA = pair (wl.bA, wh.bA), bB = pair (wl.bB, wh.bB), bU = pair (wl.bU, wh.bU);
+    const Float4 yA = pair (wl.yA, wh.yA), yB = pair (wl.yB, wh.yB), yU = pair (wl.yU, wh.yU);
     Float4 firstA = Float4::of (lo.s1, hi.s1, 0.0f, 0.0f), firstB = Float4::of (lo.s2, hi.s2, 0.0f, 0.0f);
     Float4 secondA = Float4::of (lo.s3, hi.s3, 0.0f, 0.0f), secondB = Float4::of (lo.s4, hi.s4, 0.0f, 0.0f);
 
-    struct StageOut { Float4 hp, lp; };
-    const auto stage = [&cg, &ck, &ch] (Float4 u, Float4& sA, Float4& sB)
+    // Returns lane 0's lowpass and lane 1's highpass.
+    const auto stage = [&] (Float4 u, Float4& sA, Float4& sB)
     {
-        const Float4 hp = (((u - ck * sA) - cg * sA) - sB) * ch;
-        const Float4 bp = cg * hp + sA;
-        sA = bp + cg * hp;
-        const Float4 lp = cg * bp + sB;
-        sB = lp + cg * bp;
-        return StageOut { hp, lp };
+        const Float4 y = (yA * sA + yB * sB) + yU * u;
+        const Float4 nextA = (aA * sA + aB * sB) + aU * u;
+        sB = (bA * sA + bB * sB) + bU * u;
+        sA = nextA;
+        return y;
     };
 
     // Speeds are never negative, so the first sample always works its increments out.
@@ -261,10 +290,10 @@ void GadgetN13::process (float* left, float* right, int n, float)
             const Float4 weights = Float4::load (tapWeight + 4 * i);
 
             // The horn hears the left input only.
-            const auto first = stage (Float4::of ((inL + inR) * 0.5f, inL, 0.0f, 0.0f), firstA, firstB);
-            const auto second = stage (Float4::firstFrom (first.lp, first.hp), secondA, secondB);
-            const float bassIn = second.lp.first();
-            const float trebleIn = second.hp.lane (1);
+            const Float4 first = stage (Float4::of ((inL + inR) * 0.5f, inL, 0.0f, 0.0f), firstA, firstB);
+            const Float4 second = stage (first, secondA, secondB);
+            const float bassIn = second.first();
+            const float trebleIn = second.lane (1);
 
             // Allpass-interpolated reads between the cells whole and whole + 1 behind the write
             // position, before this sample's writes.
@@ -303,8 +332,8 @@ void GadgetN13::process (float* left, float* right, int n, float)
             outL[i] = out.first();
             outR[i] = out.lane (1);
 
-            flushTiny (bassBuffer[(size_t) writeIndex]);
-            flushTiny (trebleBuffer[(size_t) writeIndex]);
+            dsp::flushDenormal (bassBuffer[(size_t) writeIndex]);
+            dsp::flushDenormal (trebleBuffer[(size_t) writeIndex]);
 
             // Cell 0 may have been written or flushed just now; its spare copy follows.
             bassBuffer[bufferSize] = bassBuffer[0];

@@ -29,6 +29,9 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     // One spare cell after the last repeats cell 0, so a read at the last cell finds its
     // neighbour right behind it and both come in one load.
     std::array<float, bufferSize + 1> bassBuffer {}, trebleBuffer {};

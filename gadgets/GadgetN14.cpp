@@ -1,5 +1,7 @@
 #include "GadgetN14.h"
 
+#include "dsp/WideUnits.h"
+
 #include "dsp/AllpassRead.h"
 #include "dsp/DoubleKernels.h"
 #include "dsp/Float4.h"
@@ -99,7 +101,20 @@ inline bool levelAbove (float env, float thresholdDb, LevelBounds b) noexcept
 }
 } // namespace
 
-void GadgetN14::process (float* left, float* right, int n, float)
+void GadgetN14::process (float* left, float* right, int n, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, n, tempoBpm);
+    else
+        render (left, right, n, tempoBpm);
+}
+
+FRETWERK_WIDE_LOOPS void GadgetN14::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
+{
+    render (left, right, n, tempoBpm);
+}
+
+void GadgetN14::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
         return;

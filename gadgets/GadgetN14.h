@@ -29,6 +29,9 @@ public:
     static constexpr int idleCounter = 960000;
 
 private:
+    void render (float* left, float* right, int n, float tempoBpm) noexcept;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+
     float onThreshold = -30.0f;      // dB
     float release = 0.0f;            // detector release coefficient, 50 ms
     float env = 0.0f;                // peak detector value

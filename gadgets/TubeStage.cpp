@@ -1,6 +1,7 @@
 #include "TubeStage.h"
 
 #include "dsp/Float4Select.h"
+#include "dsp/WideUnits.h"
 
 #include <cmath>
 
@@ -214,6 +215,19 @@ void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right
     if (right != nullptr)
         store (rightStage, 1);
 }
+
+FRETWERK_WIDE_LOOPS void runWide (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
+{
+    run (leftStage, rightStage, left, right, numSamples);
+}
+
+void runBest (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
+{
+    if (dsp::wideUnits())
+        runWide (leftStage, rightStage, left, right, numSamples);
+    else
+        run (leftStage, rightStage, left, right, numSamples);
+}
 } // namespace
 
 TubeStage::TubeStage()
@@ -243,7 +257,7 @@ void TubeStage::reset()
 void TubeStage::process (float* samples, int numSamples)
 {
     TubeStage shadow = *this;
-    run (*this, shadow, samples, nullptr, numSamples);
+    runBest (*this, shadow, samples, nullptr, numSamples);
 }
 
 void TubeStage::processPair (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
@@ -256,5 +270,5 @@ void TubeStage::processPair (TubeStage& leftStage, TubeStage& rightStage, float*
         return;
     }
 
-    run (leftStage, rightStage, left, right, numSamples);
+    runBest (leftStage, rightStage, left, right, numSamples);
 }

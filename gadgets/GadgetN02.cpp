@@ -5,6 +5,8 @@
 #include "dsp/DoubleKernels.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 GadgetN02::GadgetN02()
     : Gadgets ("Rozur Arizoz", 1, 3, { "Amount", "Rate", "Feedback", "" }, { 0.5f, 0.5f, 0.5f, 0.5f })
@@ -23,35 +25,76 @@ void GadgetN02::updateInternals()
     dryGain = wetGain = 0.5f;
 }
 
+namespace
+{
+constexpr int pieceLength = GadgetN02::pieceLength;
+constexpr int maxSweeps = GadgetN02::maxSweeps;
+constexpr int perSweep = 2 * GadgetN02::numStages;   // left chain's stages, then the right's
+
+// The base corner and the cap of every stage of a piece's designs, laid out as the designs
+// are: only the top stage is capped (no cap is an infinite one).
+struct StageTable
+{
+    std::array<float, (size_t) (maxSweeps * perSweep)> corner {}, cap {};
+
+    StageTable()
+    {
+        for (int i = 0; i < maxSweeps * perSweep; ++i)
+        {
+            const int k = i % GadgetN02::numStages;
+            corner[(size_t) i] = GadgetN02::baseCorners[(size_t) k];
+            cap[(size_t) i] = k == GadgetN02::numStages - 1 ? GadgetN02::topCornerLimit
+                                                             : std::numeric_limits<float>::infinity();
+        }
+    }
+};
+
+const StageTable stageTable;
+} // namespace
+
 // All six corners move by the same factor, 10^-amount .. 10^amount, so the notches keep
-// their spacing on a log scale while they sweep. Both chains are designed together: the
-// twelve tangents are independent, so the loop over them runs several at once (the kernels
-// are branch-free inline arithmetic, correctly rounded but for a rare unit in the last place).
-void GadgetN02::sweepChains (float thetaLeft, float thetaRight) noexcept
+// their spacing on a log scale while they sweep. The designs depend on the oscillators alone,
+// so every design of a piece is made at once, before its samples are filtered: the tangents
+// and divisions of all of them run side by side in loops of plain inline arithmetic (the
+// kernels are branch-free, correctly rounded but for a rare unit in the last place), and the
+// filters, whose own recursion sets their pace, find each design ready when they reach it.
+void GadgetN02::designSweeps (const float* thetas, int sweeps, Designs& out) const noexcept
 {
     const float rateHz = fs();
-    const float multipliers[2] { dsp::kernels::exp10 (dsp::Lfo::triangle (thetaLeft) * amount),
-                                 dsp::kernels::exp10 (dsp::Lfo::triangle (thetaRight) * amount) };
+    std::array<float, (size_t) (2 * maxSweeps)> multipliers;
+    for (int i = 0; i < 2 * sweeps; ++i)
+        multipliers[(size_t) i] = dsp::kernels::exp10 (dsp::Lfo::triangle (thetas[i]) * amount);
 
-    float angles[2 * numStages];
-    for (int c = 0; c < 2; ++c)
-        for (int k = 0; k < numStages; ++k)
-        {
-            float corner = baseCorners[(size_t) k] * multipliers[c];
-            if (k == numStages - 1 && corner > topCornerLimit)
-                corner = topCornerLimit;
-            angles[c * numStages + k] = (dsp::belowNyquist (corner, rateHz) * dsp::pi) / rateHz;
-        }
+    std::array<float, (size_t) (maxSweeps * perSweep)> spread;
+    for (int s = 0; s < sweeps; ++s)
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < numStages; ++k)
+                spread[(size_t) (s * perSweep + c * numStages + k)] = multipliers[(size_t) (2 * s + c)];
 
-    float tangents[2 * numStages];
-    for (int k = 0; k < 2 * numStages; ++k)
-        tangents[k] = dsp::kernels::tan (angles[k]);
-
-    for (int k = 0; k < numStages; ++k)
+    for (int i = 0; i < sweeps * perSweep; ++i)
     {
-        chainLeft[(size_t) k].setAllpass (tangents[k]);
-        chainRight[(size_t) k].setAllpass (tangents[numStages + k]);
+        float corner = stageTable.corner[(size_t) i] * spread[(size_t) i];
+        corner = corner > stageTable.cap[(size_t) i] ? stageTable.cap[(size_t) i] : corner;
+        const float angle = (dsp::belowNyquist (corner, rateHz) * dsp::pi) / rateHz;
+        dsp::OnePoleFilter stage;
+        stage.setAllpass (dsp::kernels::tan (angle));
+        out.a1[(size_t) i] = stage.a1;
+        out.b0[(size_t) i] = stage.b0;
+        out.b1[(size_t) i] = stage.b1;
     }
+}
+
+void GadgetN02::useDesign (const Designs& designs, int sweep) noexcept
+{
+    for (int k = 0; k < numStages; ++k)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& stage = (c == 0 ? chainLeft : chainRight)[(size_t) k];
+            const auto i = (size_t) (sweep * perSweep + c * numStages + k);
+            stage.a1 = designs.a1[i];
+            stage.b0 = designs.b0[i];
+            stage.b1 = designs.b1[i];
+        }
 }
 
 // A stretch of samples that share one design: the coefficients stay in registers.
@@ -104,30 +147,44 @@ void GadgetN02::render (float* left, float* right, int n, float) noexcept
     lfoLeft.beginBlock (rate, sampleRate);
     lfoRight.beginBlock (rate, sampleRate);
 
-    for (int i = 0; i < n;)
+    Designs designs;
+    std::array<int, (size_t) maxSweeps> sweepAt;
+    std::array<float, (size_t) (2 * maxSweeps)> thetas;
+
+    for (int start = 0; start < n; start += pieceLength)
     {
-        // The wrap test runs every sample, so even a block spanning many oscillator periods
-        // keeps the argument inside one period.
-        const float thetaLeft = lfoLeft.argument (i);
-        const float thetaRight = lfoRight.argument (i);
+        const int count = std::min (pieceLength, n - start);
 
-        // The sweep is refreshed every eighth sample, counted across blocks.
-        if (coefficientCounter >= refreshInterval)
+        // Where the piece's designs fall and the oscillators' arguments there. The sweep is
+        // refreshed every eighth sample, counted across blocks; the wrap test runs every
+        // sample, so even a block spanning many oscillator periods keeps the argument inside
+        // one period.
+        int sweeps = 0;
+        for (int j = 0; j < count; ++j)
         {
-            coefficientCounter = 0;
-            sweepChains (thetaLeft, thetaRight);
+            const float thetaLeft = lfoLeft.argument (start + j);
+            const float thetaRight = lfoRight.argument (start + j);
+            if (coefficientCounter >= refreshInterval)
+            {
+                coefficientCounter = 0;
+                sweepAt[(size_t) sweeps] = j;
+                thetas[(size_t) (2 * sweeps)] = thetaLeft;
+                thetas[(size_t) (2 * sweeps + 1)] = thetaRight;
+                ++sweeps;
+            }
+            ++coefficientCounter;
         }
 
-        const int m = std::min (n - i, refreshInterval - coefficientCounter);
-        for (int j = 1; j < m; ++j)
-        {
-            lfoLeft.argument (i + j);
-            lfoRight.argument (i + j);
-        }
-        coefficientCounter += m;
+        designSweeps (thetas.data(), sweeps, designs);
 
-        runStretch (left + i, right + i, m);
-        i += m;
+        for (int j = 0, sweep = 0; j < count;)
+        {
+            if (sweep < sweeps && sweepAt[(size_t) sweep] == j)
+                useDesign (designs, sweep++);
+            const int next = sweep < sweeps ? sweepAt[(size_t) sweep] : count;
+            runStretch (left + start + j, right + start + j, next - j);
+            j = next;
+        }
     }
 
     lfoLeft.endBlock (n);

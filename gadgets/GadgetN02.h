@@ -18,6 +18,10 @@ public:
 
     static constexpr int numStages = 6;
     static constexpr int refreshInterval = 8;   // samples between two recomputations of the sweep
+    // Blocks are worked in pieces of pieceLength samples, each with all its designs made
+    // before any of its samples is filtered.
+    static constexpr int pieceLength = 128;
+    static constexpr int maxSweeps = pieceLength / refreshInterval + 1;
     static constexpr std::array<float, numStages> baseCorners { 160.0f, 330.0f, 480.0f, 980.0f, 1600.0f, 2600.0f };
     static constexpr float topCornerLimit = 20000.0f;
 
@@ -33,7 +37,15 @@ private:
 
     using Chain = std::array<dsp::OnePoleFilter, numStages>;
 
-    void sweepChains (float thetaLeft, float thetaRight) noexcept;
+    // The allpass coefficients of a piece's designs, each the left chain's six stages and
+    // then the right's.
+    struct Designs
+    {
+        std::array<float, maxSweeps * 2 * numStages> a1, b0, b1;
+    };
+
+    void designSweeps (const float* thetas, int sweeps, Designs& out) const noexcept;
+    void useDesign (const Designs& designs, int sweep) noexcept;
     void runStretch (float* left, float* right, int m) noexcept;
 
     float dryGain = 0.5f, wetGain = 0.5f;

@@ -62,14 +62,6 @@ void GadgetN01::updateInternals()
     expander.set (std::pow (10.0f, (20.0f - 60.0f * control (2)) / 10.0f), 10.0f);
 }
 
-void GadgetN01::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN01::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

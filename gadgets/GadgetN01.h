@@ -13,7 +13,6 @@ public:
     GadgetN01();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     static constexpr int bufferSize = 1 << 19;   // about 11.9 s at 44.1 kHz
@@ -27,8 +26,8 @@ public:
     int getDelayValue() const noexcept { return delayValue; }
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};
     int readIndex = 0;

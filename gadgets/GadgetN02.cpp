@@ -126,14 +126,6 @@ void GadgetN02::runStretch (float* left, float* right, int m) noexcept
     lastOutRight = lastR;
 }
 
-void GadgetN02::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN02::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -13,7 +13,6 @@ public:
     GadgetN02();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     static constexpr int numStages = 6;
@@ -32,8 +31,8 @@ public:
     }
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     using Chain = std::array<dsp::OnePoleFilter, numStages>;
 

@@ -141,14 +141,6 @@ void GadgetN03::TankHalf<Allpass2Size>::flush() noexcept
     dsp::flushDenormal (interpolatorMemory);
 }
 
-void GadgetN03::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN03::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

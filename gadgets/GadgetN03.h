@@ -15,7 +15,6 @@ public:
 
     void prepare (double newSampleRate, int newBlockSize) override;
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     // The tank modulation's sine at a counter value, exactly as the tank computes it, and a
@@ -46,8 +45,8 @@ public:
     int getPreDelaySamples() const noexcept    { return predelaySamples; }
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     // A power-of-two line running backward. Every line steps once per sample and all are
     // cleared together, so one shared write counter, counting down, gives each line its write

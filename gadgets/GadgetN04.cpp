@@ -54,14 +54,6 @@ void GadgetN04::updateInternals()
     a2 = (1.0f - inverseQ * k + k * k) * norm;
 }
 
-void GadgetN04::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN04::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -10,7 +10,6 @@ public:
     GadgetN04();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     static constexpr float inverseQ = 0.3846154f;   // Q = 2.6: a pronounced peak at the cutoff
@@ -26,8 +25,8 @@ public:
     float getShaperK() const noexcept { return shaperK; }
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     static void flushWhenQuiet (float lastInput, float& s1, float& s2) noexcept;
 

@@ -46,14 +46,6 @@ void GadgetN05::updateInternals()
     delaySmoother.setLowpass (t);
 }
 
-void GadgetN05::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN05::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -15,15 +15,14 @@ public:
     GadgetN05();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     static constexpr int bufferSize = 2048;
     static constexpr int mask = bufferSize - 1;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     dsp::ToneControl toneLeft, toneRight;
     float feedAmount = 0.0f;

@@ -23,14 +23,6 @@ void GadgetN06::updateInternals()
     dsp::setSweepEnvelopeTimes (envelope, rate);
 }
 
-void GadgetN06::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN06::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -15,15 +15,14 @@ public:
     GadgetN06();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     static constexpr int bufferSize = 4096;   // power of two: indexes wrap with a mask
     static constexpr int mask = bufferSize - 1;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};   // running backward
     int writeIndex = 0;

@@ -105,14 +105,6 @@ void runFilters (float* left, float* right, int m, const Lanes* gs, const Lanes*
 #endif
 } // namespace
 
-void GadgetN07::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN07::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -14,7 +14,6 @@ public:
     GadgetN07();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     static constexpr int numFormants = 3;
@@ -25,8 +24,8 @@ public:
     static constexpr float highestFormantRatio = 0.45f;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     std::array<float, numFormants> g {}, k {}, h {};
     std::array<float, numFormants> leftA {}, leftB {}, rightA {}, rightB {};

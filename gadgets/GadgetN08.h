@@ -21,7 +21,6 @@ public:
 
     void prepare (double newSampleRate, int newBlockSize) override;
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     // 1 / sqrt (input gain): the tape is driven harder by the slot's input gain, and the
@@ -41,8 +40,8 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     struct Biquad
     {

@@ -31,14 +31,6 @@ void GadgetN09::updateInternals()
     increment = (float) ((double) (rate * dsp::twoPi) / sampleRate);
 }
 
-void GadgetN09::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN09::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -238,14 +238,6 @@ void GadgetN10::Ladder::flush() noexcept
     flushState (s4);
 }
 
-void GadgetN10::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN10::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

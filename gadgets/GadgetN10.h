@@ -15,7 +15,6 @@ public:
     GadgetN10();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     float getResonance() const noexcept { return k; }
@@ -25,8 +24,8 @@ public:
     static constexpr float maxCutoffRatio = 0.46f;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     // One channel of the ladder between blocks: the previous input and the four capacitor
     // states. Within a block both channels are solved side by side.

@@ -15,7 +15,6 @@ public:
 
     void prepare (double newSampleRate, int newBlockSize) override;
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     bool impulsesReady() const noexcept { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
@@ -23,8 +22,8 @@ public:
     float getWetGain() const noexcept   { return wetGain; }
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     void processPiece (float* left, float* right, int n) noexcept;
 

@@ -10,15 +10,14 @@ public:
     GadgetN12();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     // Fixed make-up gain: brings the stack's loss at the middle settings back near unity.
     static constexpr float outputGain = 0.99f / 0.3528484f;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     void keepSlowestPoleInside (float intendedSum) noexcept;
 

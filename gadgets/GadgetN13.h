@@ -14,7 +14,6 @@ public:
     GadgetN13();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     // Current rotor speeds in Hz (after their speed smoothers), as of the last processed sample.
@@ -29,8 +28,8 @@ public:
     static constexpr int mask = bufferSize - 1;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     // One spare cell after the last repeats cell 0, so a read at the last cell finds its
     // neighbour right behind it and both come in one load.

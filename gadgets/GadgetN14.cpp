@@ -101,14 +101,6 @@ inline bool levelAbove (float env, float thresholdDb, LevelBounds b) noexcept
 }
 } // namespace
 
-void GadgetN14::process (float* left, float* right, int n, float tempoBpm)
-{
-    if (dsp::wideUnits())
-        renderWide (left, right, n, tempoBpm);
-    else
-        render (left, right, n, tempoBpm);
-}
-
 FRETWERK_WIDE_LOOPS void GadgetN14::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
 {
     render (left, right, n, tempoBpm);

@@ -14,7 +14,6 @@ public:
     GadgetN14();
 
     void reset() override;
-    void process (float* left, float* right, int numSamples, float tempoBpm) override;
     void updateInternals() override;
 
     int getLookahead() const noexcept  { return lookahead; }
@@ -29,8 +28,8 @@ public:
     static constexpr int idleCounter = 960000;
 
 private:
-    void render (float* left, float* right, int n, float tempoBpm) noexcept;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept;
+    void render (float* left, float* right, int n, float tempoBpm) noexcept override;
+    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
 
     float onThreshold = -30.0f;      // dB
     float release = 0.0f;            // detector release coefficient, 50 ms

@@ -1,5 +1,7 @@
 #include "Gadgets.h"
 
+#include "dsp/WideUnits.h"
+
 Gadgets::Gadgets (const char* gadgetName, int picture, int controls,
                   std::array<const char*, 4> labels, std::array<float, 4> defaults)
     : name (gadgetName), pictureIndex (picture), numControls (controls)
@@ -39,4 +41,12 @@ void Gadgets::prepare (double newSampleRate, int newBlockSize)
     blockSize = newBlockSize;
     needsUpdate = true;
     ready = true;
+}
+
+void Gadgets::process (float* left, float* right, int numSamples, float tempoBpm)
+{
+    if (dsp::wideUnits())
+        renderWide (left, right, numSamples, tempoBpm);
+    else
+        render (left, right, numSamples, tempoBpm);
 }

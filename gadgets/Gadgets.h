@@ -19,7 +19,9 @@ public:
     void setParameters (double prm1, double prm2, double prm3, double prm4, int impulseIndex);
     virtual void prepare (double newSampleRate, int newBlockSize);
     virtual void reset() = 0;
-    virtual void process (float* left, float* right, int numSamples, float tempoBpm) = 0;
+    // Both channels in place. Runs the loops built for the processor's widest float units
+    // when it has them (dsp/WideUnits.h), the plain ones otherwise; both give the same bits.
+    void process (float* left, float* right, int numSamples, float tempoBpm);
     virtual void updateInternals() = 0;
 
     double sampleRate = 44100.0;
@@ -53,6 +55,14 @@ protected:
         if (needsUpdate.exchange (false))
             updateInternals();
         return true;
+    }
+
+    // A gadget's processing: render holds the loop; a gadget whose loop gains from wider
+    // units overrides renderWide with a twin marked FRETWERK_WIDE_LOOPS that only calls it.
+    virtual void render (float* left, float* right, int numSamples, float tempoBpm) noexcept = 0;
+    virtual void renderWide (float* left, float* right, int numSamples, float tempoBpm) noexcept
+    {
+        render (left, right, numSamples, tempoBpm);
     }
 
     float control (int i) const noexcept { return controlValues[(size_t) i].load(); }

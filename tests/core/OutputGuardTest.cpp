@@ -21,7 +21,7 @@ public:
 
     void reset() override { ++resets; }
     void updateInternals() override {}
-    void process (float* left, float* right, int numSamples, float) override
+    void render (float* left, float* right, int numSamples, float) noexcept override
     {
         for (int i = 0; i < numSamples; ++i)
             sawNonFinite = sawNonFinite || ! std::isfinite (left[i]) || ! std::isfinite (right[i]);

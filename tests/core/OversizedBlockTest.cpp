@@ -20,7 +20,7 @@ public:
     }
     void reset() override {}
     void updateInternals() override {}
-    void process (float* left, float* right, int numSamples, float) override
+    void render (float* left, float* right, int numSamples, float) noexcept override
     {
         longest = juce::jmax (longest, numSamples);
         total += numSamples;

@@ -439,12 +439,17 @@ void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void FretwerkAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool FretwerkAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // The restored values replace whatever MIDI set; reporting them later as MIDI moves would
     // make a host record the restore as automation.
     for (auto& word : changedByMidi)
         word.store (0, std::memory_order_relaxed);
 
-    StateChunk::read (data, sizeInBytes, parameters, *presetManager);
+    const bool readable = StateChunk::read (data, sizeInBytes, parameters, *presetManager);
 
     // Even unreadable data ends learning and refreshes the sound and any open editor.
     midiLearnIndex = -1;
@@ -457,6 +462,7 @@ void FretwerkAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (wrapperType == wrapperType_LV2)
         for (int i = 0; i < ParameterBank::numParameters; ++i)
             sendParamChangeMessageToListeners (i, parameters.values[(size_t) i]);
+    return readable;
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -55,6 +55,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // setStateInformation, telling whether the data was a readable state at all (tools report
+    // a file that is not one; a host has no way to hear it).
+    bool restoreState (const void* data, int sizeInBytes);
 
     //==================================================================================
     // The index-based parameter interface the plug-in clients wrap.

@@ -4,6 +4,7 @@
 
 #include "gadgets/dsp/DspCommon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -99,13 +100,150 @@ bool isValidText (const char* utf8, size_t numBytes) noexcept
     return true;
 }
 
+bool declaresDocumentType (const char* utf8, size_t numBytes) noexcept
+{
+    // "<!" before a letter opens a declaration (DOCTYPE, ENTITY, ELEMENT, ...); comments
+    // ("<!--") and character data ("<![CDATA[") stay allowed. Upper and lower case alike,
+    // whatever case the framework itself happens to look for.
+    for (size_t i = 0; i + 2 < numBytes; ++i)
+    {
+        if (utf8[i] != '<' || utf8[i + 1] != '!')
+            continue;
+        const char c = utf8[i + 2];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            return true;
+    }
+    return false;
+}
+
+namespace
+{
+void appendUtf8 (std::string& out, juce::uint32 codePoint)
+{
+    if (codePoint < 0x80)
+    {
+        out += (char) codePoint;
+    }
+    else if (codePoint < 0x800)
+    {
+        out += (char) (0xc0 | (codePoint >> 6));
+        out += (char) (0x80 | (codePoint & 0x3f));
+    }
+    else if (codePoint < 0x10000)
+    {
+        out += (char) (0xe0 | (codePoint >> 12));
+        out += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        out += (char) (0x80 | (codePoint & 0x3f));
+    }
+    else
+    {
+        out += (char) (0xf0 | (codePoint >> 18));
+        out += (char) (0x80 | ((codePoint >> 12) & 0x3f));
+        out += (char) (0x80 | ((codePoint >> 6) & 0x3f));
+        out += (char) (0x80 | (codePoint & 0x3f));
+    }
+}
+
+// UTF-16 after its byte-order mark, re-encoded as UTF-8 up to the first zero unit. Lone
+// surrogates and a dangling odd byte make the whole text unreadable.
+std::optional<std::string> utf16ToUtf8 (const unsigned char* p, size_t numBytes, bool bigEndian)
+{
+    if (numBytes % 2 != 0)
+        return {};
+
+    auto unitAt = [&] (size_t i) -> juce::uint32
+    {
+        return bigEndian ? (juce::uint32) ((p[i] << 8) | p[i + 1]) : (juce::uint32) ((p[i + 1] << 8) | p[i]);
+    };
+
+    std::string out;
+    out.reserve (numBytes / 2);
+    for (size_t i = 0; i < numBytes; i += 2)
+    {
+        auto unit = unitAt (i);
+        if (unit == 0)
+            break;
+        if (unit >= 0xdc00 && unit <= 0xdfff)
+            return {};
+        if (unit >= 0xd800 && unit <= 0xdbff)
+        {
+            if (i + 2 >= numBytes)
+                return {};
+            const auto low = unitAt (i + 2);
+            if (low < 0xdc00 || low > 0xdfff)
+                return {};
+            unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+            i += 2;
+        }
+        appendUtf8 (out, unit);
+    }
+    return out;
+}
+} // namespace
+
+std::optional<juce::String> decodeText (const void* data, size_t numBytes)
+{
+    if (data == nullptr)
+        return numBytes == 0 ? std::optional<juce::String> (juce::String()) : std::nullopt;
+
+    const auto* p = static_cast<const unsigned char*> (data);
+    if (numBytes >= 2 && ((p[0] == 0xff && p[1] == 0xfe) || (p[0] == 0xfe && p[1] == 0xff)))
+    {
+        const auto utf8 = utf16ToUtf8 (p + 2, numBytes - 2, p[0] == 0xfe);
+        if (! utf8 || ! isValidText (utf8->data(), utf8->size()))
+            return {};
+        return juce::String::fromUTF8 (utf8->data(), (int) utf8->size());
+    }
+
+    if (numBytes >= 3 && p[0] == 0xef && p[1] == 0xbb && p[2] == 0xbf)
+    {
+        p += 3;
+        numBytes -= 3;
+    }
+
+    const auto* text = reinterpret_cast<const char*> (p);
+    if (! isValidText (text, numBytes))
+        return {};
+    const auto length = (size_t) (std::find (text, text + numBytes, '\0') - text);
+    return juce::String::fromUTF8 (text, (int) length);
+}
+
 std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
 {
     // The raw bytes, measured without decoding them: text read from a file may not be UTF-8.
     const char* raw = text.toRawUTF8();
     const auto numBytes = std::strlen (raw);
-    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes))
+    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes) || declaresDocumentType (raw, numBytes))
         return {};
     return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t numBytes)
+{
+    if (const auto text = decodeText (data, numBytes))
+        return parseDocument (*text);
+    return {};
+}
+
+bool valuesAreSafe (const juce::XmlElement& element)
+{
+    auto isSafe = [] (const juce::String& value)
+    {
+        const char* raw = value.toRawUTF8();
+        const auto numBytes = std::strlen (raw);
+        return withinElementLimit (raw, numBytes) && ! declaresDocumentType (raw, numBytes);
+    };
+
+    if (element.isTextElement())
+        return isSafe (element.getText());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! isSafe (element.getAttributeValue (i)))
+            return false;
+
+    for (const auto* child : element.getChildIterator())
+        if (! valuesAreSafe (*child))
+            return false;
+    return true;
 }
 } // namespace ParameterXml

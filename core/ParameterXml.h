@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // The forty parameters as XML attributes, shared by the host state chunk and the preset
 // files so that both always write and read the same text for the same value.
 namespace ParameterXml
@@ -32,6 +34,25 @@ constexpr int maxElements = 1000;
 // text.
 bool isValidText (const char* utf8, size_t numBytes) noexcept;
 
-// juce::parseXML for valid UTF-8 text that passes the element limit, nullptr otherwise.
+// True if the text declares a document type or an entity. Nothing we write has either, and the
+// framework's reader expands entities recursively: an entity that names an undefined one
+// exhausts the stack. Such text is refused before the framework sees it.
+bool declaresDocumentType (const char* utf8, size_t numBytes) noexcept;
+
+// A file's bytes as text: UTF-8 (a leading byte-order mark is dropped) or UTF-16 of either
+// byte order when it starts with its byte-order mark, as text editors save. Anything else that
+// is not well-formed UTF-8 up to its first zero byte gives nothing.
+std::optional<juce::String> decodeText (const void* data, size_t numBytes);
+
+// juce::parseXML for text that is well-formed UTF-8, passes the element limit and declares no
+// document type or entity; nullptr otherwise.
 std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text);
+
+// decodeText, then parseDocument.
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t numBytes);
+
+// True if every attribute and text of the element and its children, read as a document of its
+// own, would pass parseDocument's checks. Settings files keep whole XML documents in their
+// values; the framework parses those again later, so they are checked before it does.
+bool valuesAreSafe (const juce::XmlElement& element);
 } // namespace ParameterXml

@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "ParameterXml.h"
+#include "SmallFile.h"
 
 namespace
 {
@@ -149,26 +150,32 @@ void PresetManager::loadPreset (int folderIndex, int fileIndex)
     if (file == juce::File() || ! file.existsAsFile())
         return;
 
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
+    // A device, a pipe or a file far larger than any preset counts as unreadable: reading it
+    // could block the host or never end.
+    const auto bytes = SmallFile::read (file, SmallFile::maxDocumentBytes);
+    if (! bytes)
         return;
 
     // The file is current even if it turns out not to be a preset, so the selector shows
     // what the user picked.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes);
     currentPreset = file;
+    if (bank != nullptr)
+        readValues (*bytes, *bank);
+}
 
+PresetManager::ReadResult PresetManager::readValues (const juce::MemoryBlock& bytes, ParameterBank& target)
+{
     // Checked as bytes: turning broken UTF-8 into a string already decodes past its end.
-    if (bank == nullptr || ! ParameterXml::isValidText (static_cast<const char*> (bytes.getData()), bytes.getSize()))
-        return;
+    const auto xml = ParameterXml::parseDocument (bytes.getData(), bytes.getSize());
+    if (xml == nullptr)
+        return ReadResult::notAPreset;
 
-    if (const auto xml = ParameterXml::parseDocument (bytes.toString()))
-    {
-        const int count = NumberText::intAttribute (*xml, "NumParameters");
-        if (count <= ParameterBank::numParameters)
-            ParameterXml::readParameters (*xml, *bank, count);
-    }
+    const int count = NumberText::intAttribute (*xml, "NumParameters");
+    if (count > ParameterBank::numParameters)
+        return ReadResult::tooManyParameters;
+
+    ParameterXml::readParameters (*xml, target, count);
+    return ReadResult::values;
 }
 
 void PresetManager::loadDefault()

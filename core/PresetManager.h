@@ -48,6 +48,16 @@ public:
     // The document a preset file holds for the bank's current values.
     static juce::String createPresetText (const ParameterBank& bank);
 
+    // What a preset file's bytes gave when read into a bank.
+    enum class ReadResult
+    {
+        values,              // the counted values were read
+        notAPreset,          // not readable text, not well-formed XML, or refused before parsing
+        tooManyParameters    // "NumParameters" above 40: nothing read
+    };
+    // Reads the values a preset document holds (UTF-8, or UTF-16 after its byte-order mark).
+    static ReadResult readValues (const juce::MemoryBlock& bytes, ParameterBank& bank);
+
     juce::File rootFolder;
     juce::File currentPreset;
     ParameterBank* bank = nullptr;

@@ -40,11 +40,11 @@ void write (const ParameterBank& bank, const juce::File& currentPreset, juce::Me
     dest.copyFrom (&textLength, 4, sizeof (textLength));
 }
 
-void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets)
+bool read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets)
 {
     // The whole chunk is at least the text the framework will parse from it.
     if (data == nullptr)
-        return;
+        return false;
     if (sizeInBytes > 8)
     {
         // Exactly the bytes the framework will decode: the length field, cut to what arrived.
@@ -54,14 +54,16 @@ void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager
         declared = juce::ByteOrder::swapIfBigEndian (declared);
         const auto textBytes = std::min ((size_t) sizeInBytes - 8, (size_t) declared);
         const auto end = std::find (bytes + 8, bytes + 8 + textBytes, '\0');
-        if (! ParameterXml::isValidText (bytes + 8, (size_t) (end - (bytes + 8)))
-            || ! ParameterXml::withinElementLimit (bytes + 8, (size_t) sizeInBytes - 8))
-            return;
+        const auto textLength = (size_t) (end - (bytes + 8));
+        if (! ParameterXml::isValidText (bytes + 8, textLength)
+            || ! ParameterXml::withinElementLimit (bytes + 8, (size_t) sizeInBytes - 8)
+            || ParameterXml::declaresDocumentType (bytes + 8, textLength))
+            return false;
     }
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto folder = xml->getStringAttribute ("PresetFolder");
     if (folder.isNotEmpty())
@@ -82,7 +84,7 @@ void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager
 
     // The chunk's own values win over those of the preset it names.
     if (! xml->hasAttribute ("NumParameters") || NumberText::intAttribute (*xml, "NumParameters") != ParameterBank::numParameters)
-        return;
+        return true;
 
     ParameterXml::readParameters (*xml, bank, ParameterBank::numParameters);
 
@@ -92,5 +94,6 @@ void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager
         // A number no MIDI controller can send is kept as "none" rather than as a stale mark.
         bank.setControllerAssignment (i, (cc >= -1 && cc <= 127) ? cc : -1);
     }
+    return true;
 }
 } // namespace StateChunk

@@ -15,6 +15,7 @@ constexpr juce::uint32 magicNumber = 0x21324356;
 void write (const ParameterBank& bank, const juce::File& currentPreset, juce::MemoryBlock& dest);
 
 // Restores the preset reference and then the chunk's own values. Data that cannot be read
-// changes nothing; the caller still cancels learning, re-applies and broadcasts.
-void read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets);
+// changes nothing and gives false; the caller still cancels learning, re-applies and
+// broadcasts.
+bool read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager& presets);
 } // namespace StateChunk

@@ -43,7 +43,11 @@ test: build
 # packages; bench-peers installs them and runs only the comparison.
 BENCH_TARGETS = fretwerk_bench $(shell pkg-config --exists lilv-0 2>/dev/null && echo fretwerk_peers Fretwerk_LV2)
 
+# A build configured before the peer packages were installed does not know the peer target
+# yet: configure it again first.
 bench: configure
+	@if pkg-config --exists lilv-0 2>/dev/null && ! ninja -C $(BUILD) -t targets all 2>/dev/null | grep -q '^fretwerk_peers:'; then \
+	    cmake $(BUILD) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
 	./scripts/bench $(BUILD) all
 

@@ -51,7 +51,7 @@ FretwerkAudioProcessor::FretwerkAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     presetManager = wrapperType == wrapperType_Standalone
-                        ? std::make_unique<PresetManager> (&parameters, PresetManager::getStandaloneRootFolder())
+                        ? std::make_unique<PresetManager> (&parameters, PresetManager::getUserRootFolder())
                         : std::make_unique<PresetManager> (&parameters);
 
     for (int s = 0; s < numSlots; ++s)

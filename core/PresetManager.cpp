@@ -20,20 +20,72 @@ bool isPlainName (const juce::String& name)
     return name.isNotEmpty() && name != "." && name != ".."
         && ! name.containsAnyOf ("/\\") && ! name.containsChar (0);
 }
+
+struct DefaultRoots
+{
+    bool set = false;
+    juce::File root, userRoot;
+};
+
+DefaultRoots& defaultRoots()
+{
+    static DefaultRoots roots;
+    return roots;
+}
+
+juce::StringArray subfolderNames (const juce::File& root)
+{
+    // The platform's enumeration order, hidden entries included.
+    juce::StringArray names;
+    if (root != juce::File() && root.isDirectory())
+        for (const auto& entry : juce::RangedDirectoryIterator (root, false, "*", juce::File::findDirectories))
+            names.add (entry.getFile().getFileName());
+    return names;
+}
+
+juce::StringArray presetFileNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    if (folder.isDirectory())
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.pmt", juce::File::findFiles))
+            names.add (entry.getFile().getFileName());
+    return names;
+}
+
+// The names of the second list that the first does not hold yet, appended to it.
+void appendMissing (juce::StringArray& names, const juce::StringArray& more)
+{
+    for (const auto& name : more)
+        if (! names.contains (name))
+            names.add (name);
+}
+
+// Writing a probe file is the only answer every platform gives truthfully: permission bits
+// say nothing about a read-only mount, and the administrator would pass any access check.
+bool canWriteInto (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return false;
+    const auto probe = folder.getNonexistentChildFile (".fretwerk-write-test", ".tmp", false);
+    if (! probe.create().wasOk())
+        return false;
+    probe.deleteFile();
+    return true;
+}
 } // namespace
 
 PresetManager::PresetManager (ParameterBank* bankToUse)
-    : PresetManager (bankToUse, getDefaultRootFolder())
+    : PresetManager (bankToUse, getDefaultRootFolder(), getDefaultUserRootFolder())
 {
 }
 
-PresetManager::PresetManager (ParameterBank* bankToUse, const juce::File& root)
-    : rootFolder (root), bank (bankToUse)
+PresetManager::PresetManager (ParameterBank* bankToUse, const juce::File& root, const juce::File& userRoot)
+    : rootFolder (root), userFolder (userRoot == root ? juce::File() : userRoot), bank (bankToUse)
 {
     createRootIfMissing();
 }
 
-juce::File PresetManager::getDefaultRootFolder()
+juce::File PresetManager::getLibraryRootFolder()
 {
     // On every platform we build for this is the plug-in's own library file when running as
     // a plug-in, and the program itself when running standalone or in tests.
@@ -41,10 +93,23 @@ juce::File PresetManager::getDefaultRootFolder()
                .getParentDirectory().getChildFile ("Fretwerk").getChildFile ("Presets");
 }
 
-juce::File PresetManager::getStandaloneRootFolder()
+juce::File PresetManager::getDefaultRootFolder()
 {
-    // The standalone program is itself called "Fretwerk", so no folder of that name can sit
-    // beside it: its library lives in the user's settings folder instead.
+    return defaultRoots().set ? defaultRoots().root : getLibraryRootFolder();
+}
+
+juce::File PresetManager::getDefaultUserRootFolder()
+{
+    return defaultRoots().set ? defaultRoots().userRoot : getUserRootFolder();
+}
+
+void PresetManager::setDefaultRootFolders (const juce::File& root, const juce::File& userRoot)
+{
+    defaultRoots() = { true, root, userRoot };
+}
+
+juce::File PresetManager::getUserRootFolder()
+{
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                .getChildFile ("Fretwerk").getChildFile ("Presets");
 }
@@ -59,22 +124,28 @@ void PresetManager::createRootIfMissing()
         childNamed (rootFolder, "Guitar").createDirectory();
 }
 
+bool PresetManager::isLibraryRoot (const juce::File& folder) const
+{
+    return folder != juce::File() && (folder == rootFolder || (userFolder != juce::File() && folder == userFolder));
+}
+
 juce::File PresetManager::getFolder (int folderIndex) const
 {
     if (folderIndex < 0)
         return rootFolder;
-    return childNamed (rootFolder, getFolderNames()[folderIndex]);
+
+    const auto name = getFolderNames()[folderIndex];
+    const auto factory = childNamed (rootFolder, name);
+    if (userFolder == juce::File() || name.isEmpty() || factory.isDirectory())
+        return factory;
+    return childNamed (userFolder, name);
 }
 
 juce::StringArray PresetManager::getFolderNames() const
 {
-    // The platform's enumeration order, hidden entries included.
-    juce::StringArray names;
-    if (rootFolder == juce::File())
-        return names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (rootFolder, false, "*", juce::File::findDirectories))
-        names.add (entry.getFile().getFileName());
+    auto names = subfolderNames (rootFolder);
+    if (userFolder != juce::File())
+        appendMissing (names, subfolderNames (userFolder));
     return names;
 }
 
@@ -82,12 +153,12 @@ juce::StringArray PresetManager::getPresetNames (int folderIndex) const
 {
     juce::StringArray names;
     const auto folders = getFolderNames();
-    if (folderIndex < 0 || folderIndex >= folders.size())
+    if (folderIndex < 0 || folderIndex >= folders.size() || rootFolder == juce::File())
         return names;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (childNamed (rootFolder, folders[folderIndex]), false,
-                                                            "*.pmt", juce::File::findFiles))
-        names.add (entry.getFile().getFileName());
+    names = presetFileNames (childNamed (rootFolder, folders[folderIndex]));
+    if (userFolder != juce::File())
+        appendMissing (names, presetFileNames (childNamed (userFolder, folders[folderIndex])));
     return names;
 }
 
@@ -96,11 +167,18 @@ juce::File PresetManager::getPresetFile (int folderIndex, int fileIndex) const
     if (folderIndex < 0)
         return {};
 
+    const auto folders = getFolderNames();
     const auto names = getPresetNames (folderIndex);
     if (fileIndex < 0 || fileIndex >= names.size())
         return {};
 
-    return childNamed (getFolder (folderIndex), names[fileIndex]);
+    if (userFolder != juce::File())
+    {
+        const auto own = childNamed (childNamed (userFolder, folders[folderIndex]), names[fileIndex]);
+        if (own.existsAsFile())
+            return own;
+    }
+    return childNamed (childNamed (rootFolder, folders[folderIndex]), names[fileIndex]);
 }
 
 void PresetManager::findPreset (const juce::File& file, int& folderIndex, int& fileIndex) const
@@ -112,8 +190,8 @@ void PresetManager::findPreset (const juce::File& file, int& folderIndex, int& f
         return;
 
     const auto parent = file.getParentDirectory();
-    if (parent == rootFolder || parent.getParentDirectory() != rootFolder)
-        return;   // the root itself holds no presets, and deeper folders are not categories
+    if (isLibraryRoot (parent) || ! isLibraryRoot (parent.getParentDirectory()))
+        return;   // a root itself holds no presets, and deeper folders are not categories
 
     // Names are compared exactly; if one occurs twice the later entry counts.
     const auto folders = getFolderNames();
@@ -126,16 +204,38 @@ void PresetManager::findPreset (const juce::File& file, int& folderIndex, int& f
     fileIndex = getPresetNames (folderIndex).indexOf (file.getFileName());
 }
 
+bool PresetManager::isInLibrary (const juce::File& file) const
+{
+    const auto parent = file.getParentDirectory();
+    return file != juce::File() && ! isLibraryRoot (parent) && isLibraryRoot (parent.getParentDirectory());
+}
+
+juce::File PresetManager::getSaveFolder (int folderIndex) const
+{
+    const bool toUser = userFolder != juce::File() && ! canWriteInto (rootFolder);
+    const auto base = toUser ? userFolder : rootFolder;
+    const auto name = folderIndex < 0 ? juce::String() : getFolderNames()[folderIndex];
+    const auto folder = name.isEmpty() ? base : childNamed (base, name);
+    if (toUser)
+        folder.createDirectory();
+    return folder;
+}
+
 juce::File PresetManager::findNamedPreset (const juce::String& folderName, const juce::String& fileName) const
 {
     if (rootFolder == juce::File() || ! isPlainName (folderName) || ! isPlainName (fileName))
         return {};
 
-    const auto file = childNamed (childNamed (rootFolder, folderName), fileName);
-    if (file.getParentDirectory().getParentDirectory() != rootFolder || ! file.existsAsFile())
-        return {};
-
-    return file;
+    // The user's own copy first, as getPresetFile would give it.
+    for (const auto& root : { userFolder, rootFolder })
+    {
+        if (root == juce::File())
+            continue;
+        const auto file = childNamed (childNamed (root, folderName), fileName);
+        if (file.getParentDirectory().getParentDirectory() == root && file.existsAsFile())
+            return file;
+    }
+    return {};
 }
 
 void PresetManager::loadPreset (int folderIndex, int fileIndex)
@@ -150,16 +250,15 @@ void PresetManager::loadPreset (int folderIndex, int fileIndex)
     if (file == juce::File() || ! file.existsAsFile())
         return;
 
-    // A device, a pipe or a file far larger than any preset counts as unreadable: reading it
-    // could block the host or never end.
-    const auto bytes = SmallFile::read (file, SmallFile::maxDocumentBytes);
-    if (! bytes)
+    // A device or a pipe counts as unreadable: reading it could block the host or never end.
+    if (! SmallFile::isRegular (file) || ! file.hasReadAccess())
         return;
 
     // The file is current even if it turns out not to be a preset, so the selector shows
-    // what the user picked.
+    // what the user picked. One far larger than any preset is not read at all.
+    const auto bytes = SmallFile::read (file, SmallFile::maxDocumentBytes);
     currentPreset = file;
-    if (bank != nullptr)
+    if (bytes && bank != nullptr)
         readValues (*bytes, *bank);
 }
 

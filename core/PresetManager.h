@@ -11,16 +11,32 @@
 class PresetManager
 {
 public:
-    // Root "Fretwerk/Presets" in the folder of the plug-in library.
+    // Root "Fretwerk/Presets" in the folder of the plug-in library, with the user's own
+    // library laid over it.
     explicit PresetManager (ParameterBank* bankToUse);
-    // An explicit root, for tools and tests.
-    PresetManager (ParameterBank* bankToUse, const juce::File& root);
+    // Explicit roots, for the standalone program, tools and tests. Without a user root there
+    // is only the one library.
+    PresetManager (ParameterBank* bankToUse, const juce::File& root, const juce::File& userRoot = {});
 
+    // "Fretwerk/Presets" beside the running library or program.
+    static juce::File getLibraryRootFolder();
+    // What the processor uses: the library root, or the folders a tool or test set instead.
     static juce::File getDefaultRootFolder();
-    // Where the standalone application keeps its library (~/.config/Fretwerk/Presets on Linux).
-    static juce::File getStandaloneRootFolder();
+    static juce::File getDefaultUserRootFolder();
+    // The user's own library (~/.config/Fretwerk/Presets on Linux). The standalone program
+    // keeps all its presets there, since the program itself is called "Fretwerk" and no
+    // folder of that name can sit beside it; the plug-ins save there when the folder beside
+    // them is not writable (a system-wide install).
+    static juce::File getUserRootFolder();
+    // Points getDefaultRootFolder and getDefaultUserRootFolder elsewhere. For programs that
+    // are no plug-in library: tests, which must leave nothing beside their executable nor
+    // read the user's presets, and the renderer, which may be installed in a system folder.
+    static void setDefaultRootFolders (const juce::File& root, const juce::File& userRoot);
     static constexpr const char* defaultPresetName = "---- default ----";
 
+    // Categories and presets of both libraries: the factory library's own in the platform's
+    // order, then those only the user's library has. A user's preset with the same category
+    // and file name as a factory one takes its place.
     juce::File getFolder (int folderIndex) const;
     juce::StringArray getFolderNames() const;
     juce::StringArray getPresetNames (int folderIndex) const;
@@ -31,6 +47,13 @@ public:
     // separators, no "." or "..") and the file exists in the library; an empty File otherwise.
     // Names arriving from outside (a host's saved state) are resolved only through this.
     juce::File findNamedPreset (const juce::String& folderName, const juce::String& fileName) const;
+
+    // Where new presets of a category are saved: the library root when it can be written,
+    // otherwise the user's library, whose category folder is then created. Index -1 gives
+    // the root itself.
+    juce::File getSaveFolder (int folderIndex) const;
+    // The roots a saved preset may live in to be part of the library.
+    bool isInLibrary (const juce::File& file) const;
 
     void loadPreset (int folderIndex, int fileIndex);
     void loadDefault();
@@ -59,11 +82,13 @@ public:
     static ReadResult readValues (const juce::MemoryBlock& bytes, ParameterBank& bank);
 
     juce::File rootFolder;
+    juce::File userFolder;      // empty when there is only one library
     juce::File currentPreset;
     ParameterBank* bank = nullptr;
 
 private:
     void createRootIfMissing();
+    bool isLibraryRoot (const juce::File& folder) const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

@@ -1,5 +1,7 @@
 #include "GameBoard.h"
 
+#include "core/SmallFile.h"
+
 GameBoard::GameBoard() : GameBoard (defaultSettingsFile()) {}
 
 GameBoard::GameBoard (juce::File settingsFileToUse) : settingsFile (std::move (settingsFileToUse))
@@ -17,15 +19,18 @@ juce::File GameBoard::defaultSettingsFile()
 void GameBoard::loadBestScore()
 {
     bestScore = 0;
-    if (! settingsFile.existsAsFile())
+    // Only a regular file is opened (a pipe or a device in its place would block the window or
+    // never end), and only its first four bytes are read.
+    if (! SmallFile::isRegular (settingsFile))
         return;
 
-    juce::MemoryBlock data;
+    juce::FileInputStream in (settingsFile);
+    char data[4] = {};
     // A file too short to hold a whole value counts as no score at all.
-    if (! settingsFile.loadFileAsData (data) || data.getSize() < 4)
+    if (in.failedToOpen() || in.read (data, 4) != 4)
         return;
 
-    const auto stored = juce::ByteOrder::littleEndianInt (data.getData());
+    const auto stored = juce::ByteOrder::littleEndianInt (data);
     bestScore = (int) (stored - storedScoreOffset);
 }
 

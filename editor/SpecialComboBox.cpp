@@ -5,6 +5,13 @@
 SpecialComboBox::SpecialComboBox (PresetManager* manager)
     : presetManager (manager), background (EditorResources::loadPicture (EditorResources::comboLong))
 {
+    onSaveFailed = [] (const juce::File& file)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Preset not saved",
+                                                "Fretwerk could not write " + file.getFullPathName()
+                                                    + ". Check that the folder exists and that you may write to it, "
+                                                      "or choose another place.");
+    };
 }
 
 void SpecialComboBox::paint (juce::Graphics& g)
@@ -84,7 +91,8 @@ void SpecialComboBox::runSaveDialog()
     if (presetManager == nullptr)
         return;
 
-    chooser = std::make_unique<juce::FileChooser> ("Save as...", presetManager->getFolder (selectedFolder), "*.pmt");
+    // Beside the plug-in when that folder can be written, otherwise in the user's own library.
+    chooser = std::make_unique<juce::FileChooser> ("Save as...", presetManager->getSaveFolder (selectedFolder), "*.pmt");
     juce::Component::SafePointer<SpecialComboBox> safeThis (this);
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,
@@ -99,12 +107,15 @@ void SpecialComboBox::handleSaveAs (const juce::File& file)
     if (presetManager == nullptr || file.getFileExtension().toLowerCase() != ".pmt")
         return;
     if (! presetManager->savePreset (file))
+    {
+        if (onSaveFailed != nullptr)
+            onSaveFailed (file);
         return;
+    }
 
     // A preset saved into a category becomes the current one: pick it so the editor loads it.
-    const auto root = presetManager->getFolder (-1);
     const auto folder = file.getParentDirectory();
-    if (! file.isAChildOf (root) || folder == root)
+    if (! presetManager->isInLibrary (file))
         return;
 
     const auto folders = presetManager->getFolderNames();

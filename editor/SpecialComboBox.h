@@ -23,6 +23,10 @@ public:
     void handleMenuResult (int result);
     void handleSaveAs (const juce::File& file);
 
+    // Told when a save could not write its file. The editor's own shows the user an alert:
+    // a preset that silently fails to save is lost work.
+    std::function<void (const juce::File&)> onSaveFailed;
+
     static constexpr int maxFolders = 100;
     static constexpr int maxPresetsPerFolder = 500;
 

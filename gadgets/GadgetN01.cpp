@@ -38,8 +38,13 @@ int GadgetN01::computeDelay (float tempoBpm) const
     if (! std::isfinite (samples))
         return 0;
 
-    const int d = dsp::roundToInt ((double) samples);
-    return d > longestSyncedDelay ? longestSyncedDelay : (d < 0 ? 0 : d);
+    // Limited before rounding: a host reporting an absurdly slow or a negative tempo gives a
+    // quotient past the int range, whose rounding would be meaningless.
+    if (samples >= (float) longestSyncedDelay)
+        return longestSyncedDelay;
+    if (samples <= 0.0f)
+        return 0;
+    return dsp::roundToInt ((double) samples);
 }
 
 void GadgetN01::updateInternals()

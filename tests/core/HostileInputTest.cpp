@@ -1,5 +1,6 @@
 #include "core/FretwerkAudioProcessor.h"
 #include "core/ParameterXml.h"
+#include "core/SmallFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -227,6 +231,164 @@ TEST (HostileInput, OverlongSpaceBeforeANumberChangesNothing)
     }
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (p.getParameter (3), 0.25f);
+}
+
+//======================================================================================
+// A document type declaration whose entity names an undefined entity made the framework's
+// reader recurse until the stack ran out: a project holding it crashed the host on every
+// open. Nothing we write declares a type or an entity, so any document that does is refused
+// before the framework sees it, as a chunk and as a preset; comments and character data,
+// which the framework reads harmlessly, are still fine.
+namespace
+{
+struct DeclarationCase { const char* name; const char* prolog; bool readable; };
+
+class Declarations : public ::testing::TestWithParam<DeclarationCase>
+{
+protected:
+    static juce::String document (const char* root)
+    {
+        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + GetParam().prolog + "\n<" + root
+               + " NumParameters=\"40\" INPUT0=\"0.5\" PRM10=\"0.75\"/>";
+    }
+};
+} // namespace
+
+TEST_P (Declarations, ChunkAndPresetAreRefusedWithoutCrashing)
+{
+    FretwerkAudioProcessor p;
+    p.setParameter (3, 0.25f);
+    const auto chunk = wrapped (document ("Fretwerk"));
+    EXPECT_EQ (p.restoreState (chunk.getData(), (int) chunk.getSize()), GetParam().readable);
+    EXPECT_EQ (p.getParameter (3), GetParam().readable ? 0.75f : 0.25f);
+
+    TempFolder temp;
+    ParameterBank bank;
+    bank.values[3] = 0.25f;
+    temp.write ("Presets/Guitar/Crafted.pmt", document ("Gadgets"));
+    PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
+    presets.loadPreset (0, 0);
+    EXPECT_EQ (bank.values[3].load(), GetParam().readable ? 0.75f : 0.25f);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Crafted");
+}
+
+INSTANTIATE_TEST_SUITE_P (Documents, Declarations, ::testing::Values (
+    DeclarationCase { "UndefinedEntityInAnEntity", "<!DOCTYPE x [<!ENTITY b \"&xb;\">]>", false },
+    DeclarationCase { "SelfReferencingEntity", "<!DOCTYPE x [<!ENTITY b \"&b;\">]>", false },
+    DeclarationCase { "ExternalDocumentType", "<!DOCTYPE x SYSTEM \"/etc/passwd\">", false },
+    DeclarationCase { "LowerCase", "<!doctype x [<!entity b \"&xb;\">]>", false },
+    DeclarationCase { "EntityWithoutDocumentType", "<!ENTITY b \"x\">", false },
+    DeclarationCase { "Comment", "<!-- <!DOCTYPE is only text here -->", false },
+    DeclarationCase { "PlainComment", "<!-- saved by hand -->", true },
+    DeclarationCase { "ProcessingInstruction", "<?editor keep?>", true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//======================================================================================
+// A preset a text editor saved with a byte-order mark, as UTF-8 or as UTF-16 of either byte
+// order, is the same preset: it loads the same values. Without its mark UTF-16 is not
+// readable text, nor is UTF-16 cut in the middle of a character.
+namespace
+{
+enum class Encoding { utf8, utf8Bom, utf16LeBom, utf16BeBom, utf16LeNoBom, utf16LoneSurrogate, utf16OddLength };
+
+struct EncodingCase { const char* name; Encoding encoding; bool readable; };
+
+juce::MemoryBlock encode (const juce::String& text, Encoding encoding)
+{
+    juce::MemoryOutputStream out;
+    const bool bigEndian = encoding == Encoding::utf16BeBom;
+    auto unit = [&] (juce::uint16 u)
+    {
+        bigEndian ? out.writeShortBigEndian ((short) u) : out.writeShort ((short) u);
+    };
+
+    switch (encoding)
+    {
+        case Encoding::utf8:
+            break;
+        case Encoding::utf8Bom:
+            out.write ("\xef\xbb\xbf", 3);
+            break;
+        default:
+            if (encoding != Encoding::utf16LeNoBom)
+                unit (0xfeff);
+            for (auto c : text)
+                unit ((juce::uint16) c);     // the documents here are ASCII
+            if (encoding == Encoding::utf16LoneSurrogate)
+                unit (0xd800);
+            if (encoding == Encoding::utf16OddLength)
+                out.writeByte ('<');
+            return out.getMemoryBlock();
+    }
+    out << text;
+    return out.getMemoryBlock();
+}
+
+class PresetEncodings : public ::testing::TestWithParam<EncodingCase> {};
+} // namespace
+
+TEST_P (PresetEncodings, ReadTheSameValuesAsPlainUtf8)
+{
+    const juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<Gadgets NumParameters=\"40\" INPUT0=\"0.25\" INDXALGO0=\"5\" PRM10=\"0.75\"/>\r\n");
+    TempFolder temp;
+    const auto file = temp.folder.getChildFile ("Presets/Guitar/Saved.pmt");
+    file.getParentDirectory().createDirectory();
+    const auto bytes = encode (text, GetParam().encoding);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    ParameterBank bank;
+    bank.values[3] = 0.5f;
+    PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
+    presets.loadPreset (0, 0);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Saved");
+    if (GetParam().readable)
+    {
+        EXPECT_EQ (bank.values[0].load(), 0.25f);
+        EXPECT_EQ (juce::roundToInt (bank.getPlainValue (2)), 5);
+        EXPECT_EQ (bank.values[3].load(), 0.75f);
+    }
+    else
+    {
+        EXPECT_EQ (bank.values[3].load(), 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, PresetEncodings, ::testing::Values (
+    EncodingCase { "Utf8", Encoding::utf8, true },
+    EncodingCase { "Utf8WithMark", Encoding::utf8Bom, true },
+    EncodingCase { "Utf16LittleEndianWithMark", Encoding::utf16LeBom, true },
+    EncodingCase { "Utf16BigEndianWithMark", Encoding::utf16BeBom, true },
+    EncodingCase { "Utf16WithoutMark", Encoding::utf16LeNoBom, false },
+    EncodingCase { "Utf16LoneSurrogate", Encoding::utf16LoneSurrogate, false },
+    EncodingCase { "Utf16OddLength", Encoding::utf16OddLength, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A preset name that is a device or a pipe could block the host forever on load, and a file
+// of gigabytes exhaust its memory: neither is read, and no value changes. (Only the too large
+// but regular file becomes current, like any other file that is no preset.)
+TEST (HostileInput, PresetThatIsNoRegularFileOrTooLargeIsNotRead)
+{
+    TempFolder temp;
+    const auto guitar = temp.folder.getChildFile ("Presets/Guitar");
+    guitar.createDirectory();
+    ASSERT_EQ (symlink ("/dev/zero", guitar.getChildFile ("Zero.pmt").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (mkfifo (guitar.getChildFile ("Pipe.pmt").getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        juce::FileOutputStream big (guitar.getChildFile ("Big.pmt"));
+        big << "<Gadgets NumParameters=\"40\" PRM10=\"0.75\"/>";
+        big.writeRepeatedByte (' ', SmallFile::maxDocumentBytes);
+    }
+
+    ParameterBank bank;
+    bank.values[3] = 0.25f;
+    PresetManager presets (&bank, temp.folder.getChildFile ("Presets"));
+    for (int i = 0; i < presets.getPresetNames (0).size(); ++i)
+    {
+        presets.loadPreset (0, i);
+        EXPECT_EQ (bank.values[3].load(), 0.25f) << presets.getPresetNames (0)[i];
+        EXPECT_TRUE (presets.getCurrentPresetName() == "Big" || presets.getCurrentPresetName() == "---- default ----");
+    }
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

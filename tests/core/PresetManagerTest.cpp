@@ -1,5 +1,6 @@
 #include "core/FretwerkAudioProcessor.h"
 #include "core/PresetManager.h"
+#include "core/StateChunk.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,16 @@ TEST_F (PresetFixture, FirstStartCreatesTheGuitarCategory)
     EXPECT_EQ (presets.getFolder (0), root.getChildFile ("Guitar"));
 }
 
-TEST (PresetLibrary, ProcessorKeepsItsPresetsBesideItsLibrary)
+// Test programs set their own roots (support/PresetRoots.cpp): a processor made here keeps its
+// library there and leaves nothing beside the test executable. That the plug-in finds the
+// folder beside its own library is shown by the host tests, on the built plug-in.
+TEST (PresetLibrary, ProcessorInATestLeavesNothingBesideTheExecutable)
 {
     FretwerkAudioProcessor p;
-    const auto expected = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("Fretwerk").getChildFile ("Presets");
-    EXPECT_EQ (p.presetManager->getFolder (-1), expected);
-    EXPECT_TRUE (expected.getChildFile ("Guitar").isDirectory());
+    EXPECT_EQ (p.presetManager->getFolder (-1), PresetManager::getDefaultRootFolder());
+    EXPECT_TRUE (p.presetManager->getFolder (-1).getChildFile ("Guitar").isDirectory());
+    EXPECT_EQ (p.presetManager->userFolder, PresetManager::getDefaultUserRootFolder());
+    EXPECT_FALSE (PresetManager::getLibraryRootFolder().getParentDirectory().exists());
 }
 
 TEST_F (PresetFixture, NameAddressAndFilesOutsideCategories)
@@ -319,6 +323,129 @@ TEST_F (PresetFixture, UnwritableLocationKeepsTheOldFile)
     file.loadFileAsData (after);
     EXPECT_TRUE (before == after);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+//======================================================================================
+// The user's own library laid over the one beside the plug-in: after a system-wide install
+// the plug-in's folder cannot be written, so saves go to the user's library, and its presets
+// join the menus beside the factory ones.
+namespace
+{
+struct TwoLibraries : public ::testing::Test
+{
+    TwoLibraries()
+    {
+        temp.write ("Library/Guitar/Clean.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.125\"/>");
+        temp.write ("Library/Guitar/Crunch.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.25\"/>");
+        temp.write ("Library/Bass/Deep.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.375\"/>");
+        temp.write ("User/Guitar/Clean.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.5\"/>");
+        temp.write ("User/Guitar/Mine.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.625\"/>");
+        temp.write ("User/Live/Stage.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.75\"/>");
+    }
+
+    float load (const juce::String& category, const juce::String& file)
+    {
+        int d = -1, k = -1;
+        presets.findPreset (presets.findNamedPreset (category, file), d, k);
+        presets.loadPreset (d, k);
+        return bank.values[3].load();
+    }
+
+    TempFolder temp;
+    juce::File library = temp.folder.getChildFile ("Library"), user = temp.folder.getChildFile ("User");
+    ParameterBank bank;
+    PresetManager presets { &bank, library, user };
+};
+} // namespace
+
+TEST_F (TwoLibraries, CategoriesAndPresetsOfBothAppearOnceEach)
+{
+    const auto folders = presets.getFolderNames();
+    EXPECT_EQ (folders.size(), 3);
+    EXPECT_EQ (folders[2], "Live");     // only the user has it: after the factory categories
+    const auto guitar = presets.getPresetNames (folders.indexOf ("Guitar"));
+    EXPECT_EQ (guitar.size(), 3);
+    EXPECT_EQ (guitar[2], "Mine.pmt");
+    EXPECT_TRUE (guitar.contains ("Clean.pmt") && guitar.contains ("Crunch.pmt"));
+}
+
+TEST_F (TwoLibraries, EveryPresetLoadsAndTheUsersCopyWins)
+{
+    struct Case { const char* category; const char* file; float value; };
+    for (const auto& c : { Case { "Guitar", "Clean.pmt", 0.5f }, Case { "Guitar", "Crunch.pmt", 0.25f },
+                           Case { "Bass", "Deep.pmt", 0.375f }, Case { "Guitar", "Mine.pmt", 0.625f },
+                           Case { "Live", "Stage.pmt", 0.75f } })
+    {
+        EXPECT_EQ (load (c.category, c.file), c.value) << c.file;
+        EXPECT_EQ (presets.getCurrentPresetName(), juce::String (c.file).dropLastCharacters (4));
+    }
+}
+
+TEST_F (TwoLibraries, AStateNamingAUserPresetFindsItAgain)
+{
+    load ("Live", "Stage.pmt");
+    juce::MemoryBlock chunk;
+    StateChunk::write (bank, presets.getCurrentPresetFile(), chunk);
+
+    ParameterBank otherBank;
+    PresetManager other { &otherBank, library, user };
+    ASSERT_TRUE (StateChunk::read (chunk.getData(), (int) chunk.getSize(), otherBank, other));
+    EXPECT_EQ (other.getCurrentPresetName(), "Stage");
+    EXPECT_EQ (other.getCurrentPresetFile(), user.getChildFile ("Live/Stage.pmt"));
+}
+
+TEST_F (TwoLibraries, WalkingVisitsEveryPresetOfBoth)
+{
+    int visited = 0;
+    do
+    {
+        presets.nextPreset();
+        ++visited;
+    } while (presets.getCurrentPresetFile() != juce::File() && visited < 20);
+    EXPECT_EQ (visited, 6);     // five presets, then the default again
+}
+
+TEST_F (TwoLibraries, SavesGoBesideThePluginWhileThatFolderIsWritable)
+{
+    EXPECT_EQ (presets.getSaveFolder (presets.getFolderNames().indexOf ("Bass")), library.getChildFile ("Bass"));
+    EXPECT_EQ (presets.getSaveFolder (-1), library);
+}
+
+// A library folder that cannot be written: for a normal user a write-protected folder; for
+// root, whom permissions do not stop, a library below a regular file, which no one can create.
+TEST (PresetLibrary, SavesGoToTheUsersLibraryWhenThePluginsFolderIsReadOnly)
+{
+    TempFolder temp;
+    temp.write ("Library/Bass/Deep.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.375\"/>");
+    const bool asRoot = geteuid() == 0;
+    const auto library = asRoot ? temp.write ("NotAFolder", "").getChildFile ("Presets") : temp.folder.getChildFile ("Library");
+    if (! asRoot)
+        chmod (library.getFullPathName().toRawUTF8(), 0555);
+    const auto user = temp.folder.getChildFile ("User");
+
+    ParameterBank bank;
+    PresetManager presets (&bank, library, user);
+    const auto folders = presets.getFolderNames();
+    const int category = asRoot ? -1 : folders.indexOf ("Bass");
+    const auto folder = presets.getSaveFolder (category);
+    EXPECT_EQ (folder, asRoot ? user : user.getChildFile ("Bass"));
+    EXPECT_TRUE (folder.isDirectory());
+
+    // A preset saved there joins the menus and becomes loadable like any other.
+    bank.values[3] = 0.875f;
+    const auto saved = user.getChildFile ("Bass/Saved.pmt");
+    saved.getParentDirectory().createDirectory();
+    ASSERT_TRUE (presets.savePreset (saved));
+    EXPECT_TRUE (presets.isInLibrary (saved));
+    int d = -1, k = -1;
+    presets.findPreset (saved, d, k);
+    bank.values[3] = 0.0f;
+    presets.loadPreset (d, k);
+    EXPECT_EQ (bank.values[3].load(), 0.875f);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Saved");
+
+    if (! asRoot)
+        chmod (library.getFullPathName().toRawUTF8(), 0755);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -145,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P (Cases, HostTempo, ::testing::Values (
     TempoCase { 120.0, true, 22050 },
     TempoCase { 0.0, true, 0 },
     TempoCase { 60.0, true, 44100 },
-    TempoCase { std::nullopt, false, 22050 }));   // no position at all: 120 BPM
+    TempoCase { std::nullopt, false, 22050 },     // no position at all: 120 BPM
+    TempoCase { std::nullopt, true, 22050 },      // a position without a tempo: 120 BPM too
+    // A host that reports nonsense gets the shortest delay, never a wild read position.
+    TempoCase { std::numeric_limits<double>::quiet_NaN(), true, 0 },
+    TempoCase { -120.0, true, 0 },
+    TempoCase { std::numeric_limits<double>::infinity(), true, 0 },
+    TempoCase { 1.0e-30, true, 524286 }));        // an absurdly slow tempo: the longest delay
 
 TEST (Processor, ProcessingAllocatesNothing)
 {
@@ -183,5 +191,42 @@ TEST (Processor, ProcessingAllocatesNothing)
         EXPECT_EQ (counter.count(), 0u) << "gadget " << algo;
     }
 }
+
+// The plate's tail shows whether a gadget kept its state. One that takes over a slot starts
+// from rest before its first block; one whose slot was only switched off and on again, with
+// no other gadget in between, carries on where it stopped.
+struct ResumeCase { const char* name; bool switchGadget; bool tailRemains; };
+class SlotResume : public ::testing::TestWithParam<ResumeCase> {};
+
+TEST_P (SlotResume, TailSurvivesOnlyWhenTheGadgetStayed)
+{
+    FretwerkAudioProcessor p;
+    p.setParameter (2, 2.0f / 13.0f);   // Diduvav Ivero, the plate
+    p.prepareToPlay (44100.0, 512);
+    juce::MidiBuffer midi;
+    auto burst = noiseBuffer (512);
+    p.processBlock (burst, midi);
+
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    if (GetParam().switchGadget)
+        p.setParameter (2, 0.0f);       // the comb plays one block in between
+    else
+        p.setParameter (9, 0.0f);       // the slot is off for one block
+    p.processBlock (silence, midi);
+    p.setParameter (2, 2.0f / 13.0f);
+    p.setParameter (9, 1.0f);
+
+    silence.clear();
+    p.processBlock (silence, midi);
+    EXPECT_EQ (silence.getMagnitude (0, 512) > 1.0e-4f, GetParam().tailRemains);
+    if (! GetParam().tailRemains)
+        EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SlotResume, ::testing::Values (
+    ResumeCase { "SlotOffAndOnAgain", false, true },
+    ResumeCase { "OtherGadgetInBetween", true, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 struct TempSettings
@@ -114,6 +117,21 @@ TEST (GameBoard, BestScoreFileHoldsFourBytesWithTheOffset)
 
     settings.file.replaceWithData ("ab", 2);   // too short to hold a value
     EXPECT_EQ (GameBoard (settings.file).bestScore, 0);
+}
+
+// A pipe in the file's place would block the window for ever, and a device such as /dev/zero
+// would never end a whole-file read: neither is read, and there is no best score.
+TEST (GameBoard, BestScoreFileThatIsNoRegularFileIsNotRead)
+{
+    TempSettings settings;
+    settings.file.deleteFile();
+    ASSERT_EQ (mkfifo (settings.file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (GameBoard (settings.file).bestScore, 0);
+    settings.file.deleteFile();
+
+    ASSERT_EQ (symlink ("/dev/zero", settings.file.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (GameBoard (settings.file).bestScore, 0);
+    settings.file.deleteFile();
 }
 
 struct GameFixture : ::testing::Test

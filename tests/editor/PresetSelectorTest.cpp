@@ -121,3 +121,15 @@ TEST_F (SelectorFixture, SavingIntoACategorySelectsTheNewPresetAndOtherExtension
     manager->loadPreset (selector->selectedFolder, selector->selectedPreset);
     EXPECT_EQ (manager->getCurrentPresetName(), juce::String ("Lead"));
 }
+
+// A save that cannot write its file must tell the user instead of looking like a success.
+TEST_F (SelectorFixture, AFailedSaveIsReportedAndSelectsNothing)
+{
+    juce::File reported;
+    selector->onSaveFailed = [&reported] (const juce::File& f) { reported = f; };
+    const auto impossible = root.write ("NotAFolder", "").getChildFile ("Lead.pmt");
+    selector->handleSaveAs (impossible);
+    EXPECT_EQ (reported, impossible);
+    EXPECT_EQ (announced(), 0);
+    EXPECT_EQ (selector->selectedFolder, -1);
+}

@@ -11,11 +11,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if ! defined (_WIN32)
+ #include <stdlib.h>
+#endif
 
 namespace
 {
@@ -550,4 +556,47 @@ TEST_P (Vst2Tempo, HostTempoReachesTheSyncedDelay)
 
 INSTANTIATE_TEST_SUITE_P (QuarterNotes, Vst2Tempo,
     ::testing::Values (TempoCase { 120.0, 22050 + 1 }, TempoCase { 90.0, 29400 + 1 }, TempoCase { 150.0, 17640 + 1 }));
+
+#if ! defined (_WIN32)
+// The plug-in finds its preset library beside its own library file, wherever a host loads it
+// from: a copy of the plug-in in a folder of its own creates the library there on its first
+// start, and a project naming a preset of that library gets the preset's values.
+TEST_F (Vst2Host, PresetLibraryLiesBesideTheLoadedLibrary)
+{
+    namespace fs = std::filesystem;
+    auto pattern = (fs::temp_directory_path() / "fretwerk-vst2-XXXXXX").string();
+    ASSERT_NE (mkdtemp (pattern.data()), nullptr);
+    const fs::path folder (pattern);
+    const auto copy = folder / fs::path (FRETWERK_VST2_LIBRARY).filename();
+    fs::copy_file (FRETWERK_VST2_LIBRARY, copy);
+
+    auto* copiedLibrary = pluginlibrary::open (copy.string().c_str());
+    ASSERT_NE (copiedLibrary, nullptr) << pluginlibrary::lastError();
+    auto entry = reinterpret_cast<EntryPoint> (pluginlibrary::find (copiedLibrary, "VSTPluginMain"));
+    ASSERT_NE (entry, nullptr);
+
+    auto* const original = effect;
+    effect = entry (hostCallback);
+    ASSERT_NE (effect, nullptr);
+    dispatch (opOpen);
+    const auto root = folder / "Fretwerk" / "Presets";
+    EXPECT_TRUE (fs::is_directory (root / "Guitar"));
+
+    fs::create_directories (root / "Stage");
+    {
+        std::ofstream preset (root / "Stage" / "Lead.pmt");
+        preset << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Gadgets NumParameters=\"40\" PRM10=\"0.75\" ENABLED0=\"1\"/>\n";
+    }
+    // A count other than forty: the values come from the preset the state names.
+    setChunk (wrapStateXml ("<Fretwerk NumParameters=\"39\" PresetFolder=\"Stage\" PresetFilename=\"Lead.pmt\"/>"));
+    EXPECT_EQ (getParameter (3), 0.75f);
+    const auto saved = getChunk();
+    EXPECT_NE (std::string (saved.begin(), saved.end()).find ("PresetFolder=\"Stage\""), std::string::npos);
+
+    dispatch (opClose);
+    effect = original;
+    std::error_code ignored;
+    fs::remove_all (folder, ignored);
+}
+#endif
 } // namespace

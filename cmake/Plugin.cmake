@@ -44,8 +44,12 @@ if (WIN32 AND TARGET Fretwerk_VST)
 endif()
 
 # The standalone application uses our own small application class, which opens the audio
-# settings on a start without a working device.
+# settings on a start without a working device, and its own entry point, which answers the
+# command line and checks for a display before the framework starts.
 if (TARGET Fretwerk_Standalone)
     target_sources (Fretwerk_Standalone PRIVATE ${CMAKE_SOURCE_DIR}/core/entry/StandaloneApp.cpp)
-    target_compile_definitions (Fretwerk_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+    target_compile_definitions (Fretwerk_Standalone PRIVATE
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
+        JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
+    target_link_libraries (Fretwerk_Standalone PRIVATE fretwerk_core ${CMAKE_DL_LIBS})
 endif()

@@ -43,7 +43,10 @@ endif()
 # The standalone application started as a user starts it.
 if (TARGET Fretwerk_Standalone)
     add_executable (fretwerk_host_standalone StandaloneTest.cpp)
-    target_compile_definitions (fretwerk_host_standalone PRIVATE FRETWERK_STANDALONE="$<TARGET_FILE:Fretwerk_Standalone>")
+    target_compile_definitions (fretwerk_host_standalone PRIVATE
+        FRETWERK_STANDALONE="$<TARGET_FILE:Fretwerk_Standalone>"
+        FRETWERK_VERSION="${PROJECT_VERSION}")
+    target_include_directories (fretwerk_host_standalone PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_dependencies (fretwerk_host_standalone Fretwerk_Standalone)
     fretwerk_add_display_test (fretwerk_host_standalone)
 endif()

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -61,6 +63,21 @@ public:
         return { audio, reader->sampleRate };
     }
 
+    juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        auto file = folder.getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
     static juce::AudioBuffer<float> noise (int channels, int length, int seed)
     {
         juce::AudioBuffer<float> b (channels, length);
@@ -76,6 +93,26 @@ public:
 };
 
 //==============================================================================================
+// A state chunk around any text, wrapped as the plug-in wraps its own: magic number and text
+// length (both little-endian), the text, a zero byte.
+juce::MemoryBlock stateChunk (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+//==============================================================================================
+// Test names for the tables below: each case carries its own.
+struct NameOfCase
+{
+    template <typename Case>
+    std::string operator() (const ::testing::TestParamInfo<Case>& caseInfo) const { return caseInfo.param.name; }
+};
+
 struct ArgumentCase
 {
     const char* name;
@@ -88,16 +125,42 @@ void PrintTo (const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderArguments : public ::testing::TestWithParam<ArgumentCase>, protected RenderFixture {};
 
-TEST_P (RenderArguments, ExitCodeAndMessage)
+// A preset that declares an entity naming one that does not exist: expanding it used to recurse
+// until the stack ran out.
+const char* const entityDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE x [<!ENTITY b \"&xb;\">]>\n"
+                                   "<Gadgets NumParameters=\"40\" INPUT0=\"&b;\"/>";
+
+// Files some cases refer to: a text file posing as a WAV, a three-channel WAV, presets and
+// states good and bad, and names that are not files at all.
+void makeArgumentFiles (const RenderFixture& f)
 {
-    // Files some cases refer to: a text file posing as a WAV, a three-channel WAV, a preset.
+    const auto& folder = f.folder;
     folder.getChildFile ("text.wav").replaceWithText ("not audio");
-    writeWav ("three.wav", noise (3, 100, 1), 44100.0);
-    writeWav ("short.wav", noise (2, 100, 1), 44100.0);
+    f.writeWav ("three.wav", RenderFixture::noise (3, 100, 1), 44100.0);
+    f.writeWav ("short.wav", RenderFixture::noise (2, 100, 1), 44100.0);
+
     folder.getChildFile ("big.pmt").replaceWithText ("<Gadgets NumParameters=\"41\"/>");
     folder.getChildFile ("bad.pmt").replaceWithText ("{ \"not\": \"xml\" }");
     folder.getChildFile ("nocount.pmt").replaceWithText ("<Gadgets");
     folder.getChildFile ("delay.pmt").replaceWithText ("<?xml version=\"1.0\"?>\n<Gadgets NumParameters=\"40\" INDXALGO0=\"6\" PRM10=\"0.25\" ENABLED0=\"1\"/>");
+    folder.getChildFile ("entity.pmt").replaceWithText (entityDocument);
+    // A well-formed preset padded past a megabyte: its size alone refuses it.
+    folder.getChildFile ("huge.pmt").replaceWithText ("<Gadgets NumParameters=\"40\"/>" + juce::String::repeatedString (" ", 1 << 20));
+
+    f.writeBytes ("entity.state", stateChunk (entityDocument));
+    folder.getChildFile ("empty.state").create();
+    const auto whole = stateChunk ("<Fretwerk NumParameters=\"40\" INPUT0=\"0.5\" OUTPUT0=\"0.5\"/>");
+    f.writeBytes ("truncated.state", juce::MemoryBlock (whole.getData(), whole.getSize() / 2));
+    f.writeBytes ("partial.state", stateChunk ("<Fretwerk NumParameters=\"39\"/>"));
+    f.writeBytes ("good.state", stateChunk ("<Fretwerk NumParameters=\"40\" OUTPUT0=\"1\"/>"));
+
+    folder.getChildFile ("adir").createDirectory();
+    ::mkfifo (folder.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0644);
+}
+
+TEST_P (RenderArguments, ExitCodeAndMessage)
+{
+    makeArgumentFiles (*this);
 
     const auto& c = GetParam();
     juce::StringArray args;
@@ -150,8 +213,27 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
     ArgumentCase { "PresetWithoutCount", { "--preset", "nocount.pmt" }, false, "is not a preset file" },
     ArgumentCase { "PresetTooLarge", { "--preset", "big.pmt" }, false, "more than 40" },
     ArgumentCase { "MissingState", { "--state", "missing.state" }, false, "cannot read" },
-    ArgumentCase { "UnwritableOutput", { "short.wav", "-o", "text.wav/out.wav" }, false, "cannot" }),
-    [] (const ::testing::TestParamInfo<ArgumentCase>& caseInfo) { return std::string (caseInfo.param.name); });
+    ArgumentCase { "UnwritableOutput", { "short.wav", "-o", "text.wav/out.wav" }, false, "cannot" },
+
+    // Preset and state files that are not files, or too large to be one, are refused unread.
+    ArgumentCase { "PresetIsADevice", { "--preset", "/dev/zero" }, false, "is a device" },
+    ArgumentCase { "PresetIsAPipe", { "--preset", "pipe" }, false, "is a named pipe" },
+    ArgumentCase { "PresetIsAFolder", { "--preset", "adir" }, false, "is a folder" },
+    ArgumentCase { "PresetOverAMegabyte", { "--preset", "huge.pmt" }, false, "larger than a megabyte" },
+    ArgumentCase { "PresetDeclaresEntities", { "--preset", "entity.pmt" }, false, "is not a preset file" },
+    ArgumentCase { "StateIsADevice", { "--state", "/dev/zero" }, false, "is a device" },
+    ArgumentCase { "StateIsAPipe", { "--state", "pipe" }, false, "is a named pipe" },
+    ArgumentCase { "StateIsAFolder", { "--state", "adir" }, false, "is a folder" },
+
+    // A state file must be one: anything else is reported, not rendered as the default sound.
+    ArgumentCase { "StateDeclaresEntities", { "--state", "entity.state" }, false, "entity.state is not a saved Fretwerk state" },
+    ArgumentCase { "StateIsAWav", { "--state", "short.wav" }, false, "is not a saved Fretwerk state; give a file written with --save-state" },
+    ArgumentCase { "StateIsEmpty", { "--state", "empty.state" }, false, "is not a saved Fretwerk state" },
+    ArgumentCase { "StateIsCutShort", { "--state", "truncated.state" }, false, "is not a saved Fretwerk state" },
+    ArgumentCase { "StateIsAPreset", { "--state", "delay.pmt" }, false, "is not a saved Fretwerk state" },
+    ArgumentCase { "StateLacksParameters", { "--state", "partial.state" }, false, "is not a saved Fretwerk state" },
+    ArgumentCase { "StateIsReadable", { "--state", "good.state", "--list" }, true, "OUTPUT-SLOT1   = 1.0000" }),
+    NameOfCase());
 
 //==============================================================================================
 class Render : public ::testing::Test, protected RenderFixture
@@ -244,6 +326,65 @@ TEST_F (Render, BuiltInClipRendersAtTheRequestedRate)
     EXPECT_GT (out.getNumSamples(), 3 * 48000);             // the clip lasts a few seconds
     EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.1f);
 }
+
+//==============================================================================================
+// Presets saved by text editors with a byte-order mark, in UTF-8 or UTF-16 of either byte order.
+enum class Encoding { utf8WithMark, utf16LittleEndian, utf16BigEndian };
+
+juce::MemoryBlock encode (const std::string& ascii, Encoding encoding)
+{
+    juce::MemoryOutputStream out;
+    if (encoding == Encoding::utf8WithMark)
+    {
+        out.write ("\xef\xbb\xbf", 3);
+        out.write (ascii.data(), ascii.size());
+        return out.getMemoryBlock();
+    }
+
+    const bool bigEndian = encoding == Encoding::utf16BigEndian;
+    out.write (bigEndian ? "\xfe\xff" : "\xff\xfe", 2);
+    for (const char c : ascii)
+    {
+        const char unit[2] = { bigEndian ? '\0' : c, bigEndian ? c : '\0' };
+        out.write (unit, 2);
+    }
+    return out.getMemoryBlock();
+}
+
+struct EncodingCase
+{
+    const char* name;
+    Encoding encoding;
+};
+
+void PrintTo (const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetEncodings : public ::testing::TestWithParam<EncodingCase>, protected RenderFixture {};
+
+TEST_P (PresetEncodings, RenderExactlyLikeThePlainFile)
+{
+    const std::string preset = "<?xml version=\"1.0\"?>\n<Gadgets NumParameters=\"40\" INDXALGO0=\"6\" PRM10=\"0.25\" "
+                               "ENABLED0=\"1\" OUTPUT0=\"0.3\"/>";
+    folder.getChildFile ("plain.pmt").replaceWithText (preset);
+    writeBytes ("encoded.pmt", encode (preset, GetParam().encoding));
+    writeWav ("in.wav", noise (2, 4000, 8), 44100.0);
+
+    ASSERT_EQ (run ({ "in.wav", "-o", "default.wav" }).exitCode, 0);
+    ASSERT_EQ (run ({ "in.wav", "-o", "plain.wav", "--preset", "plain.pmt" }).exitCode, 0);
+    const auto r = run ({ "in.wav", "-o", "encoded.wav", "--preset", "encoded.pmt" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    const auto plain = bytesOf (folder.getChildFile ("plain.wav"));
+    EXPECT_NE (plain, bytesOf (folder.getChildFile ("default.wav"))) << "the preset must change the sound for this test to tell";
+    EXPECT_EQ (bytesOf (folder.getChildFile ("encoded.wav")), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P (Marks, PresetEncodings, ::testing::Values (
+    EncodingCase { "Utf8WithMark", Encoding::utf8WithMark },
+    EncodingCase { "Utf16LittleEndian", Encoding::utf16LittleEndian },
+    EncodingCase { "Utf16BigEndian", Encoding::utf16BigEndian }),
+    NameOfCase());
+
 } // namespace
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -2,9 +2,13 @@
 // then fixed-size blocks with MIDI and a transport), from a WAV file or the built-in guitar
 // clip into a 32-bit float stereo WAV file, and prints the levels it saw.
 
+#include "Failure.h"
+#include "FileChecks.h"
+
 #include "core/FretwerkAudioProcessor.h"
 #include "core/NumberText.h"
 #include "core/ParameterXml.h"
+#include "core/PresetManager.h"
 #include "editor/FretwerkAudioProcessorEditor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -50,18 +54,6 @@ const char* const usage =
     "  fretwerk-render -o plate.wav --preset \"presets/Ambient/Endless Plate.pmt\" --tail 3\n"
     "  fretwerk-render my-guitar.wav -o phased.wav --set ALGO-SLOT1=0.3846 --set PRM3-SLOT1=0.8\n"
     "  fretwerk-render --set ALGO-SLOT1=0.6923 --list\n";
-
-// Every failure ends the run with one line on stderr and a non-zero exit code.
-struct Failure
-{
-    juce::String message;
-    int exitCode;
-};
-
-[[noreturn]] void fail (const juce::String& message, int exitCode = 1)
-{
-    throw Failure { message, exitCode };
-}
 
 // A mistake on the command line: the message names it, and points to the help.
 [[noreturn]] void badArgument (const juce::String& message)
@@ -195,40 +187,48 @@ Options parseArguments (const juce::StringArray& args)
 }
 
 //==============================================================================================
-juce::MemoryBlock readWholeFile (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (file.isDirectory() || ! file.loadFileAsData (data))
-        fail ("cannot read " + file.getFullPathName() + "; check the path and that the file exists");
-    return data;
-}
-
 // Loads the forty values of a .pmt preset file into the parameter bank, the way the preset
 // library reads its files: ALGO attributes are gadget indexes, the others normalised values,
 // and a file that declares more than forty parameters is not read.
 void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
 {
-    const auto data = readWholeFile (file);
-    if (! ParameterXml::withinElementLimit (static_cast<const char*> (data.getData()), data.getSize()))
-        fail (file.getFileName() + " is not a preset file");
-    juce::XmlDocument document (data.toString());
-    auto xml = document.getDocumentElement();
-    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))
-        fail (file.getFileName() + " is not a preset file; give a .pmt file as Fretwerk saves them (see presets/)");
+    const auto bytes = FileChecks::readDocument (file);
+    const auto notAPreset = file.getFileName() + " is not a preset file; give a .pmt file as Fretwerk saves them (see presets/)";
 
-    const int n = NumberText::intAttribute (*xml, "NumParameters");
-    if (n > ParameterBank::numParameters)
-        fail (file.getFileName() + " declares " + juce::String (n) + " parameters, more than "
-              + juce::String (ParameterBank::numParameters) + "; it was not written by this version of Fretwerk");
+    // The library reads a document without a count as one with nothing in it; given by name on
+    // the command line, it is more likely some other XML file.
+    const auto xml = ParameterXml::parseDocument (bytes.getData(), bytes.getSize());
+    if (xml == nullptr || ! xml->hasAttribute ("NumParameters"))
+        fail (notAPreset);
 
-    ParameterXml::readParameters (*xml, processor.parameters, n);
+    switch (PresetManager::readValues (bytes, processor.parameters))
+    {
+        case PresetManager::ReadResult::values:
+            break;
+        case PresetManager::ReadResult::notAPreset:
+            fail (notAPreset);
+        case PresetManager::ReadResult::tooManyParameters:
+            fail (file.getFileName() + " declares more than " + juce::String (ParameterBank::numParameters)
+                  + " parameters; it was not written by this version of Fretwerk");
+    }
     processor.applyAllParameters();
+}
+
+// A host restores a chunk without the forty values (keeping the defaults) rather than refuse its
+// own project; a file handed to the renderer without them is a mistake worth reporting.
+bool holdsEveryParameter (const juce::MemoryBlock& chunk)
+{
+    // Only asked once restoreState has accepted the chunk, so the framework may parse its text.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    return xml != nullptr && xml->hasAttribute ("NumParameters")
+        && NumberText::intAttribute (*xml, "NumParameters") == ParameterBank::numParameters;
 }
 
 void loadStateFile (FretwerkAudioProcessor& processor, const juce::File& file)
 {
-    const auto data = readWholeFile (file);
-    processor.setStateInformation (data.getData(), (int) data.getSize());
+    const auto bytes = FileChecks::readDocument (file);
+    if (! processor.restoreState (bytes.getData(), (int) bytes.getSize()) || ! holdsEveryParameter (bytes))
+        fail (file.getFileName() + " is not a saved Fretwerk state; give a file written with --save-state");
 }
 
 //==============================================================================================

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -78,6 +83,16 @@ public:
         return bytes;
     }
 
+    // Every file below the folder whose name says it is a temporary one left by a write.
+    juce::StringArray leftoverTemporaryFiles() const
+    {
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            if (entry.getFile().getFileName().contains ("_temp"))
+                names.add (entry.getFile().getFileName());
+        return names;
+    }
+
     static juce::AudioBuffer<float> noise (int channels, int length, int seed)
     {
         juce::AudioBuffer<float> b (channels, length);
@@ -105,6 +120,179 @@ juce::MemoryBlock stateChunk (const std::string& text)
     return out.getMemoryBlock();
 }
 
+// A PCM WAV file put together byte by byte, so that its header can promise more than it holds.
+struct HandMadeWav
+{
+    const char* name;
+    bool rf64;
+    int channels, bits;
+    juce::int64 promisedFrames;     // what the data chunk's size (RF64: the ds64 chunk) says
+    juce::int64 heldBytes;          // how much sample data really follows
+    int oddChunkBefore;             // the size of a chunk before "data", padded when odd; 0 for none
+    bool listAfter;                 // an empty LIST chunk after "data"
+    juce::int64 expectedFrames;     // what a render must play
+
+    int bytesPerFrame() const { return channels * bits / 8; }
+};
+
+void PrintTo (const HandMadeWav& w, std::ostream* os) { *os << w.name; }
+
+juce::MemoryBlock buildWav (const HandMadeWav& w)
+{
+    const auto promisedBytes = (juce::uint64) w.promisedFrames * (juce::uint64) w.bytesPerFrame();
+    const int before = w.oddChunkBefore > 0 ? 8 + w.oddChunkBefore + (w.oddChunkBefore & 1) : 0;
+    const int after = w.listAfter ? 12 : 0;
+    const auto riffSize = 4 + 24 + (juce::uint64) before + 8 + promisedBytes + (juce::uint64) after;
+    const auto field = [] (juce::uint64 size) { return (int) (juce::uint32) juce::jmin (size, (juce::uint64) 0xffffffff); };
+
+    juce::MemoryOutputStream out;
+    out.write (w.rf64 ? "RF64" : "RIFF", 4);
+    out.writeInt (w.rf64 ? -1 : field (riffSize));
+    out.write ("WAVE", 4);
+    if (w.rf64)
+    {
+        out.write ("ds64", 4);
+        out.writeInt (28);
+        out.writeInt64 ((juce::int64) riffSize);
+        out.writeInt64 ((juce::int64) promisedBytes);
+        out.writeInt64 (w.promisedFrames);
+        out.writeInt (0);
+    }
+
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) w.channels);
+    out.writeInt (8000);
+    out.writeInt (8000 * w.bytesPerFrame());
+    out.writeShort ((short) w.bytesPerFrame());
+    out.writeShort ((short) w.bits);
+
+    if (w.oddChunkBefore > 0)
+    {
+        out.write ("note", 4);
+        out.writeInt (w.oddChunkBefore);
+        out.writeRepeatedByte ('n', (size_t) (w.oddChunkBefore + (w.oddChunkBefore & 1)));
+    }
+
+    out.write ("data", 4);
+    out.writeInt (w.rf64 ? -1 : field (promisedBytes));
+    // The same seed gives the same first bytes, so a file that holds less is a prefix of one that holds more.
+    juce::Random random (5);
+    for (juce::int64 i = 0; i < w.heldBytes; ++i)
+        out.writeByte ((char) random.nextInt (256));
+
+    if (w.listAfter)
+    {
+        out.write ("LIST", 4);
+        out.writeInt (4);
+        out.write ("INFO", 4);
+    }
+    return out.getMemoryBlock();
+}
+
+// The same sample bytes as a file whose header says exactly what it holds.
+HandMadeWav honestTwin (const HandMadeWav& w)
+{
+    return { "twin", false, w.channels, w.bits, w.expectedFrames, w.expectedFrames * w.bytesPerFrame(), 0, false, w.expectedFrames };
+}
+
+//==============================================================================================
+// The renderer started by hand, for what juce::ChildProcess does not give: a signal sent while
+// it runs, and the peak memory it used.
+class RenderChild
+{
+public:
+    struct Ending
+    {
+        int exitCode = -1;      // -1 if a signal ended it
+        int signal = 0;
+        long peakKiB = 0;
+    };
+
+    // The descriptors become the child's standard output and error.
+    RenderChild (const juce::File& folder, const juce::StringArray& args, int outputFd, int errorFd)
+    {
+        std::vector<std::string> argStrings { FRETWERK_RENDER };
+        for (const auto& a : args)
+            argStrings.push_back (a.toStdString());
+
+        // Everything the child touches is prepared before the fork: between fork and exec only
+        // async-signal-safe calls are allowed.
+        auto pointers = [] (std::vector<std::string>& strings)
+        {
+            std::vector<char*> p;
+            for (auto& str : strings)
+                p.push_back (str.data());
+            p.push_back (nullptr);
+            return p;
+        };
+        auto argv = pointers (argStrings);
+        const auto directory = folder.getFullPathName().toStdString();
+
+        pid = ::fork();
+        if (pid == 0)
+        {
+            if (::chdir (directory.c_str()) != 0 || ::dup2 (outputFd, STDOUT_FILENO) < 0 || ::dup2 (errorFd, STDERR_FILENO) < 0)
+                ::_exit (126);
+            ::execv (argv[0], argv.data());
+            ::_exit (127);
+        }
+    }
+
+    ~RenderChild()
+    {
+        if (pid > 0 && ! ended)
+        {
+            ::kill (pid, SIGKILL);
+            wait();
+        }
+    }
+
+    bool started() const { return pid > 0; }
+
+    bool hasEnded()
+    {
+        if (! ended)
+            collect (WNOHANG);
+        return ended.has_value();
+    }
+
+    void stop (int signalNumber) { ::kill (pid, signalNumber); }
+
+    Ending wait()
+    {
+        while (! ended)
+            collect (0);
+        return *ended;
+    }
+
+private:
+    void collect (int options)
+    {
+        int status = 0;
+        struct rusage usage {};
+        const auto result = ::wait4 (pid, &status, options, &usage);
+        if (result == pid)
+            ended = Ending { WIFEXITED (status) ? WEXITSTATUS (status) : -1, WIFSIGNALED (status) ? WTERMSIG (status) : 0,
+                             usage.ru_maxrss };
+        else if (result < 0 && errno != EINTR)
+            ended = Ending {};
+    }
+
+    pid_t pid = -1;
+    std::optional<Ending> ended;
+};
+
+// A file for a child's standard output or error, closed in this process once the child has it.
+struct ChildStream
+{
+    explicit ChildStream (const juce::File& file)
+        : fd (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644)) {}
+    ~ChildStream() { if (fd >= 0) ::close (fd); }
+    int fd;
+};
+
 //==============================================================================================
 // Test names for the tables below: each case carries its own.
 struct NameOfCase
@@ -131,13 +319,14 @@ const char* const entityDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n
                                    "<Gadgets NumParameters=\"40\" INPUT0=\"&b;\"/>";
 
 // Files some cases refer to: a text file posing as a WAV, a three-channel WAV, presets and
-// states good and bad, and names that are not files at all.
+// states good and bad, a WAV header without audio, and names that are not files at all.
 void makeArgumentFiles (const RenderFixture& f)
 {
     const auto& folder = f.folder;
     folder.getChildFile ("text.wav").replaceWithText ("not audio");
     f.writeWav ("three.wav", RenderFixture::noise (3, 100, 1), 44100.0);
     f.writeWav ("short.wav", RenderFixture::noise (2, 100, 1), 44100.0);
+    f.writeBytes ("headeronly.wav", buildWav ({ "header only", false, 1, 16, 1000, 0, 0, false, 0 }));
 
     folder.getChildFile ("big.pmt").replaceWithText ("<Gadgets NumParameters=\"41\"/>");
     folder.getChildFile ("bad.pmt").replaceWithText ("{ \"not\": \"xml\" }");
@@ -232,7 +421,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
     ArgumentCase { "StateIsCutShort", { "--state", "truncated.state" }, false, "is not a saved Fretwerk state" },
     ArgumentCase { "StateIsAPreset", { "--state", "delay.pmt" }, false, "is not a saved Fretwerk state" },
     ArgumentCase { "StateLacksParameters", { "--state", "partial.state" }, false, "is not a saved Fretwerk state" },
-    ArgumentCase { "StateIsReadable", { "--state", "good.state", "--list" }, true, "OUTPUT-SLOT1   = 1.0000" }),
+    ArgumentCase { "StateIsReadable", { "--state", "good.state", "--list" }, true, "OUTPUT-SLOT1   = 1.0000" },
+
+    // The input's header promises audio the file does not hold; a pipe never ends.
+    ArgumentCase { "HeaderWithoutAudio", { "headeronly.wav", "-o", "o.wav" }, false, "headeronly.wav has no audio" },
+    ArgumentCase { "InputIsAPipe", { "pipe", "-o", "o.wav" }, false, "is a named pipe" }),
     NameOfCase());
 
 //==============================================================================================
@@ -385,6 +578,119 @@ INSTANTIATE_TEST_SUITE_P (Marks, PresetEncodings, ::testing::Values (
     EncodingCase { "Utf16BigEndian", Encoding::utf16BigEndian }),
     NameOfCase());
 
+//==============================================================================================
+// A WAV header is not trusted: what the file really holds is played, and a header that
+// promises more says so on stderr. Each render must equal that of a file whose header is honest.
+class UntrustedHeader : public ::testing::TestWithParam<HandMadeWav>, protected RenderFixture {};
+
+TEST_P (UntrustedHeader, RendersWhatTheFileHolds)
+{
+    const auto& w = GetParam();
+    writeBytes ("claims.wav", buildWav (w));
+    writeBytes ("honest.wav", buildWav (honestTwin (w)));
+
+    const auto r = run ({ "claims.wav", "-o", "claims-out.wav" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto warning = "warning: claims.wav's header promises " + juce::String (w.promisedFrames)
+                       + " samples but the file holds only " + juce::String (w.expectedFrames) + "; rendering those";
+    EXPECT_EQ (r.output.contains (warning), w.expectedFrames < w.promisedFrames) << r.output;
+
+    ASSERT_EQ (run ({ "honest.wav", "-o", "honest-out.wav" }).exitCode, 0);
+    const auto [rendered, rate] = readWav (folder.getChildFile ("claims-out.wav"));
+    EXPECT_EQ (rendered.getNumSamples(), w.expectedFrames);
+    EXPECT_EQ (bytesOf (folder.getChildFile ("claims-out.wav")), bytesOf (folder.getChildFile ("honest-out.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, UntrustedHeader, ::testing::Values (
+    //          name                   rf64   ch bits promised frames  held bytes   odd  list  expected
+    HandMadeWav { "DataCutShort",        false, 1, 16, 1000,           1200,        0,   false, 600 },
+    HandMadeWav { "CutInsideAFrame",     false, 2, 16, 1000,           2403,        0,   false, 600 },
+    HandMadeWav { "EightBitCutShort",    false, 1, 8,  1000,           500,         0,   false, 500 },
+    HandMadeWav { "ClaimsAQuarterOfAGigabyte", false, 2, 16, 0x3ffffff, 32768,      0,   false, 8192 },
+    HandMadeWav { "ClaimsFourGigabytes", false, 1, 16, 0x7fffff80,     32768,       0,   false, 16384 },
+    HandMadeWav { "Rf64CutShort",        true,  2, 16, 1000,           2800,        0,   false, 700 },
+    HandMadeWav { "OddChunkBeforeData",  false, 1, 16, 1000,           2000,        3,   false, 1000 },
+    HandMadeWav { "ChunkAfterData",      false, 1, 16, 1000,           2000,        0,   true,  1000 }),
+    NameOfCase());
+
+//==============================================================================================
+// An 8 kHz mono 16-bit WAV of the given length, written a second at a time.
+juce::File writeLongWav (const RenderFixture& f, const juce::String& name, int seconds)
+{
+    const auto file = f.folder.getChildFile (name);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 8000.0, 1, 16, {}, 0));
+    const auto second = RenderFixture::noise (1, 8000, 11);
+    for (int s = 0; s < seconds; ++s)
+        writer->writeFromAudioSampleBuffer (second, 0, second.getNumSamples());
+    return file;
+}
+
+// The render streams: a ten-minute input needs no more memory than a one-second one, give or
+// take the framework's own. The ten-minute output alone is 38 MB (4.8 million stereo float
+// frames); held in memory, input and output would add twice that.
+TEST_F (Render, MemoryDoesNotGrowWithTheLengthOfTheInput)
+{
+    writeLongWav (*this, "second.wav", 1);
+    writeLongWav (*this, "ten-minutes.wav", 600);
+
+    auto peakOf = [this] (const juce::StringArray& args)
+    {
+        ChildStream out (folder.getChildFile ("stdout.txt")), err (folder.getChildFile ("stderr.txt"));
+        RenderChild child (folder, args, out.fd, err.fd);
+        return child.wait();
+    };
+    const auto shortRun = peakOf ({ "second.wav", "-o", "second-out.wav" });
+    const auto longRun = peakOf ({ "ten-minutes.wav", "-o", "ten-minutes-out.wav" });
+    ASSERT_EQ (shortRun.exitCode, 0);
+    ASSERT_EQ (longRun.exitCode, 0) << folder.getChildFile ("stderr.txt").loadFileAsString();
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (folder.getChildFile ("ten-minutes-out.wav").createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 600 * 8000);
+    EXPECT_LT (longRun.peakKiB - shortRun.peakKiB, 30 * 1024) << "one second: " << shortRun.peakKiB << " KiB, ten minutes: " << longRun.peakKiB << " KiB";
+}
+
+//==============================================================================================
+// A run ended by a signal leaves the target as it was and no half-written file beside it.
+struct InterruptionCase
+{
+    const char* name;
+    int signalNumber;
+};
+
+void PrintTo (const InterruptionCase& c, std::ostream* os) { *os << c.name; }
+
+class Interruption : public ::testing::TestWithParam<InterruptionCase>, protected RenderFixture {};
+
+TEST_P (Interruption, LeavesNothingHalfWritten)
+{
+    const auto& c = GetParam();
+    const auto target = folder.getChildFile ("out.wav");
+    target.replaceWithText ("precious");
+
+    // Long enough (ten minutes, a ten-minute tail, one sample per block) that the signal
+    // arrives while the temporary file is being written.
+    writeLongWav (*this, "in.wav", 600);
+    ChildStream out (folder.getChildFile ("stdout.txt")), err (folder.getChildFile ("stderr.txt"));
+    RenderChild child (folder, { "in.wav", "-o", "out.wav", "--tail", "600", "--block", "1" }, out.fd, err.fd);
+    while (leftoverTemporaryFiles().isEmpty() && ! child.hasEnded())
+        juce::Thread::sleep (1);
+    if (child.hasEnded())
+        GTEST_SKIP() << "the render ended before it could be interrupted";
+    child.stop (c.signalNumber);
+    EXPECT_EQ (child.wait().signal, c.signalNumber);
+    EXPECT_EQ (target.loadFileAsString(), "precious");
+
+    EXPECT_EQ (leftoverTemporaryFiles(), juce::StringArray());
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, Interruption, ::testing::Values (
+    InterruptionCase { "ByTerminate", SIGTERM },
+    InterruptionCase { "ByInterrupt", SIGINT },
+    InterruptionCase { "ByHangUp", SIGHUP }),
+    NameOfCase());
 } // namespace
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -4,6 +4,8 @@
 
 #include "Failure.h"
 #include "FileChecks.h"
+#include "InputAudio.h"
+#include "RenderedWav.h"
 
 #include "core/FretwerkAudioProcessor.h"
 #include "core/NumberText.h"
@@ -12,10 +14,6 @@
 #include "editor/FretwerkAudioProcessorEditor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
-
-#if FRETWERK_HAS_RESOURCES
- #include "FretwerkResources.h"
-#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -232,99 +230,6 @@ void loadStateFile (FretwerkAudioProcessor& processor, const juce::File& file)
 }
 
 //==============================================================================================
-struct Audio
-{
-    juce::AudioBuffer<float> buffer;
-    double sampleRate = 44100.0;
-};
-
-Audio decodeWav (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what)
-{
-    if (reader == nullptr)
-        fail (what + " is not a readable WAV file; convert it to WAV first");
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail (what + " has " + juce::String ((int) reader->numChannels) + " channels; only mono and stereo are supported, so mix it down first");
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        fail (what + " has no usable length; give a file with audio in it");
-    if (reader->sampleRate < 1000.0 || reader->sampleRate > 768000.0)
-        fail (what + " has an unsupported sample rate; resample it to 44.1 or 48 kHz first");
-
-    Audio a;
-    a.sampleRate = reader->sampleRate;
-    a.buffer.setSize (2, (int) reader->lengthInSamples);
-    a.buffer.clear();
-    if (! reader->read (&a.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        fail ("cannot decode " + what + "; the file may be damaged or cut short");
-
-    // A mono file feeds both inputs, like a mono track on a stereo insert.
-    if (reader->numChannels == 1)
-        a.buffer.copyFrom (1, 0, a.buffer, 0, 0, a.buffer.getNumSamples());
-    return a;
-}
-
-Audio readInput (const Options& o)
-{
-    juce::WavAudioFormat wav;
-
-    if (o.input != juce::File())
-    {
-        if (! o.input.existsAsFile())
-            fail ("cannot read " + o.input.getFullPathName() + "; check the path and that the file exists");
-        return decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (o.input.createInputStream().release(), true)),
-                          o.input.getFileName());
-    }
-
-#if FRETWERK_HAS_RESOURCES
-    auto clip = decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (
-                               new juce::MemoryInputStream (FretwerkResources::guitardi_wav,
-                                                            (size_t) FretwerkResources::guitardi_wavSize, false), true)),
-                           "the built-in clip");
-#else
-    Audio clip;
-    fail ("this build has no built-in clip; give an input file");
-#endif
-
-    if (! o.rate || *o.rate == clip.sampleRate)
-        return clip;
-
-    // The built-in clip is converted to the requested rate, as a host would play it there.
-    const double ratio = clip.sampleRate / *o.rate;
-    Audio resampled;
-    resampled.sampleRate = *o.rate;
-    const int length = (int) std::ceil (clip.buffer.getNumSamples() / ratio);
-    resampled.buffer.setSize (2, length);
-    for (int c = 0; c < 2; ++c)
-    {
-        juce::WindowedSincInterpolator interpolator;
-        interpolator.process (ratio, clip.buffer.getReadPointer (c), resampled.buffer.getWritePointer (c), length,
-                              clip.buffer.getNumSamples(), 0);
-    }
-    return resampled;
-}
-
-void writeOutput (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
-{
-    if (! file.getParentDirectory().createDirectory())
-        fail ("cannot create the folder of " + file.getFullPathName() + "; choose another place with -o");
-
-    juce::TemporaryFile temp (file);
-    juce::WavAudioFormat wav;
-    auto stream = temp.getFile().createOutputStream();
-    if (stream == nullptr)
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-    stream.release();   // the writer owns it now
-
-    const bool written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    writer.reset();
-    if (! written || ! temp.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-}
-
-//==============================================================================================
 // The transport a host would report: playing from the start at a fixed tempo.
 class RenderPlayHead final : public juce::AudioPlayHead
 {
@@ -378,20 +283,34 @@ private:
     int lastPercent = -1;
 };
 
-juce::String levels (const juce::AudioBuffer<float>& b)
+// Peak and rms of everything added, both channels together, gathered block by block.
+class Levels
 {
-    double sum = 0.0;
-    float peak = 0.0f;
-    for (int c = 0; c < b.getNumChannels(); ++c)
+public:
+    void add (const juce::AudioBuffer<float>& block, int numSamples)
     {
-        peak = juce::jmax (peak, b.getMagnitude (c, 0, b.getNumSamples()));
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            sum += (double) b.getSample (c, i) * b.getSample (c, i);
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            peak = juce::jmax (peak, block.getMagnitude (c, 0, numSamples));
+            const auto* samples = block.getReadPointer (c);
+            for (int i = 0; i < numSamples; ++i)
+                sumOfSquares += (double) samples[i] * samples[i];
+        }
+        count += (juce::int64) block.getNumChannels() * numSamples;
     }
-    const double rms = std::sqrt (sum / juce::jmax (1, b.getNumChannels() * b.getNumSamples()));
-    auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 1) : juce::String ("-inf"); };
-    return "peak " + db (peak) + " dBFS, rms " + db (rms) + " dBFS";
-}
+
+    juce::String describe() const
+    {
+        const double rms = std::sqrt (sumOfSquares / (double) juce::jmax ((juce::int64) 1, count));
+        auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 1) : juce::String ("-inf"); };
+        return "peak " + db (peak) + " dBFS, rms " + db (rms) + " dBFS";
+    }
+
+private:
+    double sumOfSquares = 0.0;
+    float peak = 0.0f;
+    juce::int64 count = 0;
+};
 
 void listParameters (FretwerkAudioProcessor& processor)
 {
@@ -426,15 +345,92 @@ void writeSnapshot (FretwerkAudioProcessor& processor, const juce::File& file)
     std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << file.getFileName() << "\n";
 }
 
+void applyPresetsAndSettings (FretwerkAudioProcessor& processor, const Options& options)
+{
+    for (const auto& [isState, file] : options.presetsAndStates)
+        isState ? loadStateFile (processor, file) : loadPresetFile (processor, file);
+    for (const auto& [index, value] : options.settings)
+        processor.setParameter (index, value);
+}
+
+//==============================================================================================
+// The input's part of a block, and silence after its end, where the tail lets echoes ring out.
+void readBlock (InputAudio& input, juce::AudioBuffer<float>& block, juce::int64 position, Levels& inputLevels)
+{
+    const int numSamples = block.getNumSamples();
+    const int fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, input.length - position);
+    if (fromInput > 0)
+    {
+        input.read (block, position, fromInput);
+        inputLevels.add (block, fromInput);
+    }
+    if (fromInput < numSamples)
+        block.clear (fromInput, numSamples - fromInput);
+}
+
+// The controller messages that fall within a block, at their offsets in it.
+void collectControlChanges (juce::MidiBuffer& midi, const std::vector<ControlChange>& changes, juce::int64 position, int numSamples)
+{
+    midi.clear();
+    for (const auto& cc : changes)
+        if (cc.sample >= position && cc.sample < position + numSamples)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, cc.controller, cc.value), (int) (cc.sample - position));
+}
+
+struct RenderLevels
+{
+    Levels input, output;
+};
+
+// Plays the input and its tail through the processor a block at a time, each block read,
+// processed and written before the next, so that memory stays the same for any length.
+RenderLevels render (FretwerkAudioProcessor& processor, InputAudio& input, RenderedWav& wav, const Options& options)
+{
+    const double sampleRate = input.sampleRate;
+    const auto total = input.length + (juce::int64) std::round (options.tailSeconds * sampleRate);
+
+    std::unique_ptr<RenderPlayHead> playHead;
+    if (options.tempo)
+    {
+        playHead = std::make_unique<RenderPlayHead> (*options.tempo, sampleRate);
+        processor.setPlayHead (playHead.get());
+    }
+
+    const int blockSize = options.blockSize;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    RenderLevels levels;
+    Progress progress;
+    for (juce::int64 pos = 0; pos < total; pos += blockSize)
+    {
+        const int n = (int) juce::jmin ((juce::int64) blockSize, total - pos);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, n);
+        readBlock (input, block, pos, levels.input);
+        collectControlChanges (midi, options.controlChanges, pos, n);
+        if (playHead != nullptr)
+            playHead->position = pos;
+
+        processor.processBlock (block, midi);
+        levels.output.add (block, n);
+        wav.write (block, n);
+        progress.show ((double) (pos + n) / (double) total);
+    }
+    progress.finish();
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    return levels;
+}
+
 int run (const juce::StringArray& args)
 {
     const auto options = parseArguments (args);
 
     FretwerkAudioProcessor processor;
-    for (const auto& [isState, file] : options.presetsAndStates)
-        isState ? loadStateFile (processor, file) : loadPresetFile (processor, file);
-    for (const auto& [index, value] : options.settings)
-        processor.setParameter (index, value);
+    applyPresetsAndSettings (processor, options);
 
     if (options.list)
     {
@@ -448,51 +444,10 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    auto input = readInput (options);
-    const double sampleRate = input.sampleRate;
-    const int inputLength = input.buffer.getNumSamples();
-    const int tailLength = (int) std::round (options.tailSeconds * sampleRate);
-
-    juce::AudioBuffer<float> audio (2, inputLength + tailLength);
-    audio.clear();
-    for (int c = 0; c < 2; ++c)
-        audio.copyFrom (c, 0, input.buffer, c, 0, inputLength);
-
-    std::unique_ptr<RenderPlayHead> playHead;
-    if (options.tempo)
-    {
-        playHead = std::make_unique<RenderPlayHead> (*options.tempo, sampleRate);
-        processor.setPlayHead (playHead.get());
-    }
-
-    const int block = options.blockSize;
-    processor.setNonRealtime (true);
-    processor.setRateAndBufferSizeDetails (sampleRate, block);
-    processor.prepareToPlay (sampleRate, block);
-
-    juce::MidiBuffer midi;
-    Progress progress;
-    const int total = audio.getNumSamples();
-    for (int pos = 0; pos < total; pos += block)
-    {
-        const int n = juce::jmin (block, total - pos);
-        midi.clear();
-        for (const auto& cc : options.controlChanges)
-            if (cc.sample >= pos && cc.sample < pos + n)
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, cc.controller, cc.value), (int) (cc.sample - pos));
-
-        if (playHead != nullptr)
-            playHead->position = pos;
-
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, pos, n);
-        processor.processBlock (view, midi);
-        progress.show ((double) (pos + n) / total);
-    }
-    progress.finish();
-    processor.releaseResources();
-    processor.setPlayHead (nullptr);
-
-    writeOutput (audio, sampleRate, options.output);
+    auto input = options.input != juce::File() ? InputAudio::openFile (options.input) : InputAudio::builtInClip (options.rate);
+    RenderedWav wav (options.output, input.sampleRate);
+    const auto levels = render (processor, input, wav, options);
+    wav.finish();
 
     if (options.saveState != juce::File())
     {
@@ -502,8 +457,8 @@ int run (const juce::StringArray& args)
             fail ("cannot write " + options.saveState.getFullPathName() + "; check that its folder is writable, or choose another place");
     }
 
-    std::cout << (options.input != juce::File() ? options.input.getFileName() : juce::String ("built-in clip"))
-              << ": " << levels (input.buffer) << " -> " << options.output.getFileName() << ": " << levels (audio) << "\n";
+    std::cout << input.name << ": " << levels.input.describe() << " -> " << options.output.getFileName() << ": "
+              << levels.output.describe() << "\n";
     return 0;
 }
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// The rendered 32-bit float stereo WAV, written a block at a time into a temporary file. Only a
+// complete file replaces the target: a run that fails or is interrupted leaves the target as it
+// was and nothing half-written beside it, and memory does not grow with the length of the render.
+class RenderedWav
+{
+public:
+    // Fails with a one-line message if the file cannot be created.
+    RenderedWav (const juce::File& target, double sampleRate);
+    ~RenderedWav();
+
+    void write (const juce::AudioBuffer<float>& block, int numSamples);
+
+    // Completes the file and puts it in place.
+    void finish();
+
+private:
+    [[noreturn]] void cannotWrite() const;
+
+    juce::File target;
+    juce::TemporaryFile temp;                            // deleted, if still there, once
+    std::unique_ptr<juce::AudioFormatWriter> writer;     // the writer has closed it
+
+    JUCE_DECLARE_NON_COPYABLE (RenderedWav)
+};

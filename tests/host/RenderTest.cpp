@@ -10,11 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -198,7 +203,8 @@ HandMadeWav honestTwin (const HandMadeWav& w)
 }
 
 //==============================================================================================
-// The renderer started by hand, for what juce::ChildProcess does not give: a signal sent while
+// The renderer started by hand, for what juce::ChildProcess does not give: standard output
+// apart from standard error, a temporary folder of the test's choosing, a signal sent while
 // it runs, and the peak memory it used.
 class RenderChild
 {
@@ -211,11 +217,18 @@ public:
     };
 
     // The descriptors become the child's standard output and error.
-    RenderChild (const juce::File& folder, const juce::StringArray& args, int outputFd, int errorFd)
+    RenderChild (const juce::File& folder, const juce::StringArray& args, int outputFd, int errorFd,
+                 const juce::File& temporaryFolder = {})
     {
         std::vector<std::string> argStrings { FRETWERK_RENDER };
         for (const auto& a : args)
             argStrings.push_back (a.toStdString());
+        std::vector<std::string> envStrings;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (temporaryFolder == juce::File() || std::strncmp (*e, "TMPDIR=", 7) != 0)
+                envStrings.push_back (*e);
+        if (temporaryFolder != juce::File())
+            envStrings.push_back ("TMPDIR=" + temporaryFolder.getFullPathName().toStdString());
 
         // Everything the child touches is prepared before the fork: between fork and exec only
         // async-signal-safe calls are allowed.
@@ -228,6 +241,7 @@ public:
             return p;
         };
         auto argv = pointers (argStrings);
+        auto envp = pointers (envStrings);
         const auto directory = folder.getFullPathName().toStdString();
 
         pid = ::fork();
@@ -235,7 +249,7 @@ public:
         {
             if (::chdir (directory.c_str()) != 0 || ::dup2 (outputFd, STDOUT_FILENO) < 0 || ::dup2 (errorFd, STDERR_FILENO) < 0)
                 ::_exit (126);
-            ::execv (argv[0], argv.data());
+            ::execve (argv[0], argv.data(), envp.data());
             ::_exit (127);
         }
     }
@@ -319,13 +333,15 @@ const char* const entityDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n
                                    "<Gadgets NumParameters=\"40\" INPUT0=\"&b;\"/>";
 
 // Files some cases refer to: a text file posing as a WAV, a three-channel WAV, presets and
-// states good and bad, a WAV header without audio, and names that are not files at all.
+// states good and bad, a WAV header without audio, links to the input, and names that are not
+// files at all.
 void makeArgumentFiles (const RenderFixture& f)
 {
     const auto& folder = f.folder;
     folder.getChildFile ("text.wav").replaceWithText ("not audio");
     f.writeWav ("three.wav", RenderFixture::noise (3, 100, 1), 44100.0);
     f.writeWav ("short.wav", RenderFixture::noise (2, 100, 1), 44100.0);
+    f.writeWav ("wave.png", RenderFixture::noise (2, 100, 1), 44100.0);
     f.writeBytes ("headeronly.wav", buildWav ({ "header only", false, 1, 16, 1000, 0, 0, false, 0 }));
 
     folder.getChildFile ("big.pmt").replaceWithText ("<Gadgets NumParameters=\"41\"/>");
@@ -344,12 +360,29 @@ void makeArgumentFiles (const RenderFixture& f)
     f.writeBytes ("good.state", stateChunk ("<Fretwerk NumParameters=\"40\" OUTPUT0=\"1\"/>"));
 
     folder.getChildFile ("adir").createDirectory();
+    folder.getChildFile ("adir.png").createDirectory();
     ::mkfifo (folder.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0644);
+    ::link (folder.getChildFile ("short.wav").getFullPathName().toRawUTF8(), folder.getChildFile ("hard.wav").getFullPathName().toRawUTF8());
+    ::symlink ("short.wav", folder.getChildFile ("soft.wav").getFullPathName().toRawUTF8());
+    ::symlink ("nowhere.wav", folder.getChildFile ("dangling.wav").getFullPathName().toRawUTF8());
+    ::symlink (".", folder.getChildFile ("here").getFullPathName().toRawUTF8());
+    // A device reached through a link: a renderer that wrongly replaced it would replace only the
+    // link, never the system's device.
+    ::symlink ("/dev/null", folder.getChildFile ("device.wav").getFullPathName().toRawUTF8());
+
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto socketPath = folder.getChildFile ("sock").getFullPathName().toStdString();
+    std::strncpy (address.sun_path, socketPath.c_str(), sizeof (address.sun_path) - 1);
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address));
+    ::close (fd);
 }
 
 TEST_P (RenderArguments, ExitCodeAndMessage)
 {
     makeArgumentFiles (*this);
+    const auto input = bytesOf (folder.getChildFile ("short.wav"));
 
     const auto& c = GetParam();
     juce::StringArray args;
@@ -366,8 +399,13 @@ TEST_P (RenderArguments, ExitCodeAndMessage)
         EXPECT_GT (r.exitCode, 0) << r.output;      // an orderly exit, not a signal
         EXPECT_TRUE (r.output.startsWith ("fretwerk-render: ")) << r.output;
         EXPECT_EQ (r.output.trimEnd().indexOfChar ('\n'), -1) << "one line only: " << r.output;
+        EXPECT_FALSE (folder.getChildFile ("o.wav").exists()) << "a refused run writes nothing";
     }
     EXPECT_TRUE (r.output.contains (c.expectedText)) << r.output;
+
+    // Whatever the arguments, the input survives and no half-written file is left behind.
+    EXPECT_EQ (bytesOf (folder.getChildFile ("short.wav")), input);
+    EXPECT_EQ (leftoverTemporaryFiles(), juce::StringArray());
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
@@ -425,7 +463,24 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
 
     // The input's header promises audio the file does not hold; a pipe never ends.
     ArgumentCase { "HeaderWithoutAudio", { "headeronly.wav", "-o", "o.wav" }, false, "headeronly.wav has no audio" },
-    ArgumentCase { "InputIsAPipe", { "pipe", "-o", "o.wav" }, false, "is a named pipe" }),
+    ArgumentCase { "InputIsAPipe", { "pipe", "-o", "o.wav" }, false, "is a named pipe" },
+
+    // Nothing is written over the input, however it is named, nor into what is not a file.
+    ArgumentCase { "OutputIsTheInput", { "short.wav", "-o", "short.wav" }, false, "is the input file" },
+    ArgumentCase { "OutputIsTheInputThroughAFolderLink", { "short.wav", "-o", "here/short.wav" }, false, "is the input file" },
+    ArgumentCase { "OutputIsAHardLinkToTheInput", { "short.wav", "-o", "hard.wav" }, false, "hard.wav is the input file" },
+    ArgumentCase { "OutputIsASymbolicLinkToTheInput", { "short.wav", "-o", "soft.wav" }, false, "is the input file" },
+    ArgumentCase { "InputIsALinkToTheOutput", { "soft.wav", "-o", "short.wav" }, false, "is the input file" },
+    ArgumentCase { "OutputIsADevice", { "short.wav", "-o", "device.wav" }, false, "is a link to a device" },
+    ArgumentCase { "OutputIsAPipe", { "short.wav", "-o", "pipe" }, false, "is a named pipe" },
+    ArgumentCase { "OutputIsAFolder", { "short.wav", "-o", "adir" }, false, "is a folder" },
+    ArgumentCase { "OutputIsASocket", { "short.wav", "-o", "sock" }, false, "is a socket" },
+    ArgumentCase { "OutputIsALinkToNothing", { "short.wav", "-o", "dangling.wav" }, false, "leads to no file" },
+    ArgumentCase { "SavedStateIsTheInput", { "short.wav", "-o", "o.wav", "--save-state", "hard.wav" }, false, "hard.wav is the input file" },
+    ArgumentCase { "SavedStateIsAFolder", { "short.wav", "-o", "o.wav", "--save-state", "adir" }, false, "is a folder" },
+    ArgumentCase { "SavedStateIsADevice", { "short.wav", "-o", "o.wav", "--save-state", "device.wav" }, false, "is a link to a device" },
+    ArgumentCase { "SnapshotIsAFolder", { "--snapshot", "adir.png" }, false, "is a folder" },
+    ArgumentCase { "SnapshotIsTheInput", { "wave.png", "--snapshot", "wave.png" }, false, "is the input file" }),
     NameOfCase());
 
 //==============================================================================================
@@ -450,7 +505,7 @@ TEST_F (Render, OutputEqualsTheProcessorRunDirectly)
     ASSERT_EQ (r.exitCode, 0) << r.output;
     EXPECT_EQ (r.output.trimEnd().indexOfChar ('\n'), -1) << "one summary line: " << r.output;
     EXPECT_TRUE (r.output.contains ("in.wav: peak ")) << r.output;
-    EXPECT_TRUE (r.output.contains ("out.wav: peak ")) << r.output;
+    EXPECT_TRUE (r.output.contains ("-> " + folder.getChildFile ("out.wav").getFullPathName() + ": peak ")) << r.output;
 
     const auto [rendered, renderedRate] = readWav (folder.getChildFile ("out.wav"));
     ASSERT_EQ (rendered.getNumChannels(), 2);
@@ -614,6 +669,98 @@ INSTANTIATE_TEST_SUITE_P (Files, UntrustedHeader, ::testing::Values (
     NameOfCase());
 
 //==============================================================================================
+// An output given through a symbolic link writes the file the link leads to; the link stays.
+struct LinkedOutputCase
+{
+    const char* name;
+    std::vector<const char*> args;      // the link's name follows these
+    const char* fileName;               // of the target, and (with "link-") of the link
+    const char* startsWith;             // what the written file begins with
+    const char* printed;                // what the run prints about it
+};
+
+void PrintTo (const LinkedOutputCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkedOutput : public ::testing::TestWithParam<LinkedOutputCase>, protected RenderFixture {};
+
+TEST_P (LinkedOutput, WritesTheFileTheLinkLeadsTo)
+{
+    const auto& c = GetParam();
+    writeWav ("in.wav", noise (2, 1000, 2), 44100.0);
+    const auto target = folder.getChildFile ("real").getChildFile (c.fileName);
+    target.getParentDirectory().createDirectory();
+    target.replaceWithText ("old");
+    const auto link = folder.getChildFile (juce::String ("link-") + c.fileName);
+    ASSERT_EQ (::symlink ((juce::String ("real/") + c.fileName).toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    juce::StringArray args;
+    for (auto* a : c.args)
+        args.add (a);
+    args.add (link.getFileName());
+    const auto r = run (args);
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (link.getLinkedTarget(), target);
+    EXPECT_TRUE (bytesOf (target).toString().startsWith (c.startsWith)) << bytesOf (target).toString().substring (0, 8);
+    EXPECT_TRUE (r.output.contains (c.printed)) << r.output;
+    EXPECT_EQ (leftoverTemporaryFiles(), juce::StringArray());
+}
+
+INSTANTIATE_TEST_SUITE_P (Options, LinkedOutput, ::testing::Values (
+    LinkedOutputCase { "Output", { "in.wav", "-o" }, "out.wav", "RIFF", "real/out.wav: peak " },
+    LinkedOutputCase { "SavedState", { "in.wav", "-o", "o.wav", "--save-state" }, "state.bin", "VC2!", "o.wav: peak " },
+    LinkedOutputCase { "Snapshot", { "--snapshot" }, "window.png", "\x89PNG", "-> window.png" }),
+    NameOfCase());
+
+//==============================================================================================
+TEST_F (Render, DashWritesTheWavToStandardOutputAndTheSummaryToStandardError)
+{
+    writeWav ("in.wav", noise (2, 5000, 4), 44100.0);
+    ASSERT_EQ (run ({ "in.wav", "-o", "file.wav" }).exitCode, 0);
+
+    RenderChild::Ending ending;
+    {
+        ChildStream out (folder.getChildFile ("stdout.wav")), err (folder.getChildFile ("stderr.txt"));
+        RenderChild child (folder, { "in.wav", "-o", "-" }, out.fd, err.fd);
+        ASSERT_TRUE (child.started());
+        ending = child.wait();
+    }
+    const auto messages = folder.getChildFile ("stderr.txt").loadFileAsString();
+    ASSERT_EQ (ending.exitCode, 0) << messages;
+
+    EXPECT_EQ (bytesOf (folder.getChildFile ("stdout.wav")), bytesOf (folder.getChildFile ("file.wav")));
+    EXPECT_TRUE (messages.contains ("in.wav: peak ")) << messages;
+    EXPECT_TRUE (messages.contains ("-> standard output: peak ")) << messages;
+    EXPECT_EQ (messages.trimEnd().indexOfChar ('\n'), -1) << "one summary line: " << messages;
+    EXPECT_FALSE (folder.getChildFile ("-").exists());
+}
+
+TEST_F (Render, DashRefusesATerminal)
+{
+    const int terminalSide = ::posix_openpt (O_RDWR | O_NOCTTY);
+    ASSERT_GE (terminalSide, 0);
+    ASSERT_EQ (::grantpt (terminalSide), 0);
+    ASSERT_EQ (::unlockpt (terminalSide), 0);
+    const int terminal = ::open (::ptsname (terminalSide), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE (terminal, 0);
+
+    RenderChild::Ending ending;
+    {
+        ChildStream err (folder.getChildFile ("stderr.txt"));
+        RenderChild child (folder, { "-o", "-" }, terminal, err.fd);
+        ::close (terminal);
+        ending = child.wait();
+    }
+    ::close (terminalSide);
+
+    const auto messages = folder.getChildFile ("stderr.txt").loadFileAsString();
+    EXPECT_EQ (ending.exitCode, 2) << messages;
+    EXPECT_TRUE (messages.startsWith ("fretwerk-render: ")) << messages;
+    EXPECT_TRUE (messages.contains ("terminal")) << messages;
+}
+
+//==============================================================================================
 // An 8 kHz mono 16-bit WAV of the given length, written a second at a time.
 juce::File writeLongWav (const RenderFixture& f, const juce::String& name, int seconds)
 {
@@ -653,11 +800,13 @@ TEST_F (Render, MemoryDoesNotGrowWithTheLengthOfTheInput)
 }
 
 //==============================================================================================
-// A run ended by a signal leaves the target as it was and no half-written file beside it.
+// A run ended by a signal leaves the target as it was and no half-written file: neither beside
+// the target nor, for standard output, in the temporary folder.
 struct InterruptionCase
 {
     const char* name;
     int signalNumber;
+    bool toStandardOutput;
 };
 
 void PrintTo (const InterruptionCase& c, std::ostream* os) { *os << c.name; }
@@ -667,29 +816,54 @@ class Interruption : public ::testing::TestWithParam<InterruptionCase>, protecte
 TEST_P (Interruption, LeavesNothingHalfWritten)
 {
     const auto& c = GetParam();
+    const auto temporaryFolder = folder.getChildFile ("tmp");
+    temporaryFolder.createDirectory();
     const auto target = folder.getChildFile ("out.wav");
     target.replaceWithText ("precious");
 
-    // Long enough (ten minutes, a ten-minute tail, one sample per block) that the signal
-    // arrives while the temporary file is being written.
-    writeLongWav (*this, "in.wav", 600);
-    ChildStream out (folder.getChildFile ("stdout.txt")), err (folder.getChildFile ("stderr.txt"));
-    RenderChild child (folder, { "in.wav", "-o", "out.wav", "--tail", "600", "--block", "1" }, out.fd, err.fd);
-    while (leftoverTemporaryFiles().isEmpty() && ! child.hasEnded())
-        juce::Thread::sleep (1);
-    if (child.hasEnded())
-        GTEST_SKIP() << "the render ended before it could be interrupted";
-    child.stop (c.signalNumber);
-    EXPECT_EQ (child.wait().signal, c.signalNumber);
-    EXPECT_EQ (target.loadFileAsString(), "precious");
+    if (c.toStandardOutput)
+    {
+        // The copy to standard output starts once the render is complete, and stops when the
+        // pipe is full: the child is then surely inside it, with its whole WAV in the temporary folder.
+        writeLongWav (*this, "in.wav", 10);
+        int pipeEnds[2];
+        ASSERT_EQ (::pipe2 (pipeEnds, O_CLOEXEC), 0);
+        ChildStream err (folder.getChildFile ("stderr.txt"));
+        RenderChild child (folder, { "in.wav", "-o", "-" }, pipeEnds[1], err.fd, temporaryFolder);
+        ::close (pipeEnds[1]);
+        char start[4] {};
+        ASSERT_EQ (::read (pipeEnds[0], start, 4), 4);
+        EXPECT_EQ (std::string (start, 4), "RIFF");
+        child.stop (c.signalNumber);
+        const auto ending = child.wait();
+        ::close (pipeEnds[0]);
+        EXPECT_EQ (ending.signal, c.signalNumber);
+    }
+    else
+    {
+        // Long enough (ten minutes, a ten-minute tail, one sample per block) that the signal
+        // arrives while the temporary file is being written.
+        writeLongWav (*this, "in.wav", 600);
+        ChildStream out (folder.getChildFile ("stdout.txt")), err (folder.getChildFile ("stderr.txt"));
+        RenderChild child (folder, { "in.wav", "-o", "out.wav", "--tail", "600", "--block", "1" }, out.fd, err.fd, temporaryFolder);
+        while (leftoverTemporaryFiles().isEmpty() && ! child.hasEnded())
+            juce::Thread::sleep (1);
+        if (child.hasEnded())
+            GTEST_SKIP() << "the render ended before it could be interrupted";
+        child.stop (c.signalNumber);
+        EXPECT_EQ (child.wait().signal, c.signalNumber);
+        EXPECT_EQ (target.loadFileAsString(), "precious");
+    }
 
     EXPECT_EQ (leftoverTemporaryFiles(), juce::StringArray());
+    EXPECT_EQ (temporaryFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, Interruption, ::testing::Values (
-    InterruptionCase { "ByTerminate", SIGTERM },
-    InterruptionCase { "ByInterrupt", SIGINT },
-    InterruptionCase { "ByHangUp", SIGHUP }),
+    InterruptionCase { "FileByTerminate", SIGTERM, false },
+    InterruptionCase { "FileByInterrupt", SIGINT, false },
+    InterruptionCase { "StandardOutputByHangUp", SIGHUP, true },
+    InterruptionCase { "StandardOutputByTerminate", SIGTERM, true }),
     NameOfCase());
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -30,7 +31,8 @@ const char* const usage =
     "Plays a WAV file (mono or stereo, any rate), or without INPUT the built-in guitar clip,\n"
     "through Fretwerk's four slots and writes a 32-bit float stereo WAV.\n"
     "\n"
-    "  -o, --output FILE.wav   where to write the result (default out/render.wav)\n"
+    "  -o, --output FILE.wav   where to write the result (default out/render.wav); - writes the WAV\n"
+    "                          to standard output (not a terminal) and the summary to stderr\n"
     "  --preset FILE.pmt       start from a preset file, e.g. one from the presets/ folder\n"
     "  --state FILE            start from a state saved with --save-state (as a host stores it)\n"
     "  --set NAME=VALUE        set one parameter to a normalised value from 0 to 1; repeatable.\n"
@@ -48,10 +50,19 @@ const char* const usage =
     "\n"
     "Presets, --state and --set apply in the order given.\n"
     "\n"
+    "A result is written to a temporary file that replaces the target only once complete, so a\n"
+    "failed or interrupted run leaves the old file as it was. An output that is a symbolic link\n"
+    "writes the file the link leads to, and the link stays a link; a link to nothing is refused.\n"
+    "So is an output (-o, --save-state, --snapshot) that is the input file under any name, a\n"
+    "folder, a device, a named pipe or a socket. --preset and --state read only regular files of\n"
+    "up to a megabyte. A WAV file is read as far as it really goes: if its header promises more\n"
+    "than it holds, what is there is rendered, with a warning.\n"
+    "\n"
     "Examples:\n"
     "  fretwerk-render -o plate.wav --preset \"presets/Ambient/Endless Plate.pmt\" --tail 3\n"
     "  fretwerk-render my-guitar.wav -o phased.wav --set ALGO-SLOT1=0.3846 --set PRM3-SLOT1=0.8\n"
-    "  fretwerk-render --set ALGO-SLOT1=0.6923 --list\n";
+    "  fretwerk-render --set ALGO-SLOT1=0.6923 --list\n"
+    "  fretwerk-render my-guitar.wav -o - --preset \"presets/Guitar/Warm Crunch.pmt\" | aplay\n";
 
 // A mistake on the command line: the message names it, and points to the help.
 [[noreturn]] void badArgument (const juce::String& message)
@@ -87,6 +98,7 @@ struct ControlChange
 struct Options
 {
     juce::File input, output;
+    bool outputToStandardOutput = false;
     std::vector<std::pair<bool, juce::File>> presetsAndStates;     // true: state chunk
     std::vector<std::pair<int, float>> settings;
     std::vector<ControlChange> controlChanges;
@@ -127,7 +139,12 @@ Options parseArguments (const juce::StringArray& args)
             return args[++i];
         };
 
-        if (arg == "-o" || arg == "--output")       o.output = fileArgument (value());
+        if (arg == "-o" || arg == "--output")
+        {
+            const auto name = value();
+            o.outputToStandardOutput = name == "-";
+            o.output = o.outputToStandardOutput ? juce::File() : fileArgument (name);
+        }
         else if (arg == "--preset")                 o.presetsAndStates.push_back ({ false, fileArgument (value()) });
         else if (arg == "--state")                  o.presetsAndStates.push_back ({ true, fileArgument (value()) });
         else if (arg == "--save-state")             o.saveState = fileArgument (value());
@@ -181,6 +198,8 @@ Options parseArguments (const juce::StringArray& args)
 
     if (haveInput && o.rate)
         badArgument ("--rate applies only to the built-in clip; a file is rendered at its own rate");
+    if (o.snapshot != juce::File() && o.snapshot.getFileExtension().toLowerCase() != ".png")
+        badArgument ("--snapshot expects a .png file name");
     return o;
 }
 
@@ -326,23 +345,28 @@ void listParameters (FretwerkAudioProcessor& processor)
         std::cout << "  " << juce::String (g).paddedLeft (' ', 2) << "  " << slot.getGadget (g).name << "\n";
 }
 
-// Paints the plug-in window, as a user would first see it for this state, into a PNG.
-void writeSnapshot (FretwerkAudioProcessor& processor, const juce::File& file)
+// Writes a small result in one piece: the bytes go to a temporary file beside the destination,
+// which then takes its place, so a failed write leaves the old file as it was.
+void writeWhole (const FileChecks::Destination& destination, const void* data, size_t size)
 {
-    if (file.getFileExtension().toLowerCase() != ".png")
-        badArgument ("--snapshot expects a .png file name");
+    if (! destination.file.getParentDirectory().createDirectory() || ! destination.file.replaceWithData (data, size))
+        fail ("cannot write " + destination.describe() + "; check that its folder is writable, or choose another place");
+}
 
+// Paints the plug-in window, as a user would first see it for this state, into a PNG.
+void writeSnapshot (FretwerkAudioProcessor& processor, const FileChecks::Destination& destination)
+{
     processor.prepareToPlay (44100.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     editor.reset();
 
+    juce::MemoryOutputStream bytes;
     juce::PNGImageFormat png;
-    file.getParentDirectory().createDirectory();
-    juce::FileOutputStream stream (file);
-    if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk() || ! png.writeImageToStream (image, stream))
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << file.getFileName() << "\n";
+    if (! png.writeImageToStream (image, bytes))
+        fail ("cannot encode the picture for " + destination.describe());
+    writeWhole (destination, bytes.getData(), bytes.getDataSize());
+    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << destination.file.getFileName() << "\n";
 }
 
 void applyPresetsAndSettings (FretwerkAudioProcessor& processor, const Options& options)
@@ -425,9 +449,36 @@ RenderLevels render (FretwerkAudioProcessor& processor, InputAudio& input, Rende
     return levels;
 }
 
+// Where the results of a run go. Each is checked before any work is done, so a refusal costs
+// nothing and leaves every file as it was.
+struct Destinations
+{
+    std::optional<FileChecks::Destination> output, state, snapshot;
+};
+
+Destinations checkDestinations (const Options& o)
+{
+    Destinations d;
+    if (o.list)
+        return d;
+
+    if (o.snapshot != juce::File())
+    {
+        d.snapshot = FileChecks::checkDestination (o.snapshot, "--snapshot", o.input);
+        return d;
+    }
+
+    d.output = o.outputToStandardOutput ? FileChecks::standardOutputDestination()
+                                        : FileChecks::checkDestination (o.output, "-o", o.input);
+    if (o.saveState != juce::File())
+        d.state = FileChecks::checkDestination (o.saveState, "--save-state", o.input);
+    return d;
+}
+
 int run (const juce::StringArray& args)
 {
     const auto options = parseArguments (args);
+    const auto destinations = checkDestinations (options);
 
     FretwerkAudioProcessor processor;
     applyPresetsAndSettings (processor, options);
@@ -438,33 +489,38 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    if (options.snapshot != juce::File())
+    if (destinations.snapshot)
     {
-        writeSnapshot (processor, options.snapshot);
+        writeSnapshot (processor, *destinations.snapshot);
         return 0;
     }
 
     auto input = options.input != juce::File() ? InputAudio::openFile (options.input) : InputAudio::builtInClip (options.rate);
-    RenderedWav wav (options.output, input.sampleRate);
+    const auto& output = *destinations.output;
+    RenderedWav wav (output, input.sampleRate);
     const auto levels = render (processor, input, wav, options);
     wav.finish();
 
-    if (options.saveState != juce::File())
+    if (destinations.state)
     {
         juce::MemoryBlock state;
         processor.getStateInformation (state);
-        if (! options.saveState.getParentDirectory().createDirectory() || ! options.saveState.replaceWithData (state.getData(), state.getSize()))
-            fail ("cannot write " + options.saveState.getFullPathName() + "; check that its folder is writable, or choose another place");
+        writeWhole (*destinations.state, state.getData(), state.getSize());
     }
 
-    std::cout << input.name << ": " << levels.input.describe() << " -> " << options.output.getFileName() << ": "
-              << levels.output.describe() << "\n";
+    // Standard output may carry the WAV itself, and nothing else.
+    (output.standardOutput ? std::cerr : std::cout)
+        << input.name << ": " << levels.input.describe() << " -> " << output.describe() << ": " << levels.output.describe() << "\n";
     return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // A reader of standard output that goes away (a pipe into head, say) makes the write fail
+    // with a message instead of ending the run without a word.
+    std::signal (SIGPIPE, SIG_IGN);
+
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     juce::StringArray args;

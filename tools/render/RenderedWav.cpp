@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -10,7 +11,7 @@
 namespace
 {
 // The temporary file being written, for the signal handler to remove: an interrupted run must
-// not leave a half-written WAV behind.
+// not leave a half-written WAV behind, beside the target or in the temporary folder.
 char pendingPath[PATH_MAX] {};
 volatile std::sig_atomic_t pending = 0;
 
@@ -37,14 +38,22 @@ void removeOnInterruption (const juce::File& file)
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         sigaction (signalNumber, &action, nullptr);
 }
+
+// A temporary file beside the target, so that putting it in place is a rename on the same file
+// system; standard output has no folder, so its copy waits in the system's temporary folder.
+juce::TemporaryFile temporaryFor (const FileChecks::Destination& destination)
+{
+    if (destination.standardOutput)
+        return juce::TemporaryFile (".wav");
+    return juce::TemporaryFile (destination.file);
+}
 } // namespace
 
-// The temporary file lies beside the target, so that putting it in place is a rename.
-RenderedWav::RenderedWav (const juce::File& targetFile, double sampleRate)
-    : target (targetFile), temp (targetFile)
+RenderedWav::RenderedWav (const FileChecks::Destination& d, double sampleRate)
+    : destination (d), temp (temporaryFor (d))
 {
-    if (! target.getParentDirectory().createDirectory())
-        fail ("cannot create the folder of " + target.getFullPathName() + "; choose another place with -o");
+    if (! destination.standardOutput && ! destination.file.getParentDirectory().createDirectory())
+        fail ("cannot create the folder of " + destination.file.getFullPathName() + "; choose another place with -o");
 
     // Armed before the file exists, so there is no moment in which a signal would leave it.
     removeOnInterruption (temp.getFile());
@@ -75,11 +84,39 @@ void RenderedWav::finish()
 {
     // The writer completes the header, which needs the final length, when it is deleted.
     writer.reset();
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (destination.standardOutput)
+        copyToStandardOutput();
+    else if (! temp.overwriteTargetFileWithTemporary())
         cannotWrite();
 }
 
 void RenderedWav::cannotWrite() const
 {
-    fail ("cannot write " + target.getFullPathName() + "; check that its folder is writable, or choose another place");
+    if (destination.standardOutput)
+        fail ("cannot write the WAV for standard output into the temporary folder; check that there is room");
+    fail ("cannot write " + destination.file.getFullPathName() + "; check that its folder is writable, or choose another place");
+}
+
+void RenderedWav::copyToStandardOutput() const
+{
+    juce::FileInputStream in (temp.getFile());
+    if (in.failedToOpen())
+        cannotWrite();
+
+    std::vector<char> buffer (1 << 16);
+    for (;;)
+    {
+        const int count = in.read (buffer.data(), (int) buffer.size());
+        if (count <= 0)
+            break;
+        for (int done = 0; done < count;)
+        {
+            const auto written = ::write (STDOUT_FILENO, buffer.data() + done, (size_t) (count - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                fail ("cannot write to standard output: " + juce::String (std::strerror (errno)));
+            done += (int) written;
+        }
+    }
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "FileChecks.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 // The rendered 32-bit float stereo WAV, written a block at a time into a temporary file. Only a
-// complete file replaces the target: a run that fails or is interrupted leaves the target as it
-// was and nothing half-written beside it, and memory does not grow with the length of the render.
+// complete file replaces the target (or is copied to standard output): a run that fails or is
+// interrupted leaves the target as it was and nothing half-written beside it, and memory does
+// not grow with the length of the render.
 class RenderedWav
 {
 public:
     // Fails with a one-line message if the file cannot be created.
-    RenderedWav (const juce::File& target, double sampleRate);
+    RenderedWav (const FileChecks::Destination& destination, double sampleRate);
     ~RenderedWav();
 
     void write (const juce::AudioBuffer<float>& block, int numSamples);
@@ -19,8 +22,9 @@ public:
 
 private:
     [[noreturn]] void cannotWrite() const;
+    void copyToStandardOutput() const;
 
-    juce::File target;
+    FileChecks::Destination destination;
     juce::TemporaryFile temp;                            // deleted, if still there, once
     std::unique_ptr<juce::AudioFormatWriter> writer;     // the writer has closed it
 

@@ -55,7 +55,9 @@ RenderedWav::RenderedWav (const FileChecks::Destination& d, double sampleRate)
     if (! destination.standardOutput && ! destination.file.getParentDirectory().createDirectory())
         fail ("cannot create the folder of " + destination.file.getFullPathName() + "; choose another place with -o");
 
-    // Armed before the file exists, so there is no moment in which a signal would leave it.
+    // Armed before the file exists and never disarmed, so there is no moment in which a signal
+    // would leave it: once the file has been renamed into place or deleted, removing it again
+    // finds nothing.
     removeOnInterruption (temp.getFile());
 
     auto stream = temp.getFile().createOutputStream();
@@ -67,11 +69,6 @@ RenderedWav::RenderedWav (const FileChecks::Destination& d, double sampleRate)
     if (writer == nullptr)
         cannotWrite();
     stream.release();   // the writer owns it now
-}
-
-RenderedWav::~RenderedWav()
-{
-    pending = 0;
 }
 
 void RenderedWav::write (const juce::AudioBuffer<float>& block, int numSamples)

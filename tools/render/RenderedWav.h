@@ -13,7 +13,6 @@ class RenderedWav
 public:
     // Fails with a one-line message if the file cannot be created.
     RenderedWav (const FileChecks::Destination& destination, double sampleRate);
-    ~RenderedWav();
 
     void write (const juce::AudioBuffer<float>& block, int numSamples);
 

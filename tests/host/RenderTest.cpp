@@ -325,7 +325,12 @@ struct ArgumentCase
 
 void PrintTo (const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
-class RenderArguments : public ::testing::TestWithParam<ArgumentCase>, protected RenderFixture {};
+class RenderArguments : public ::testing::TestWithParam<ArgumentCase>, protected RenderFixture
+{
+protected:
+    // The framework's recursive delete passes over a socket, and the folder would stay behind.
+    ~RenderArguments() override { ::unlink (folder.getChildFile ("sock").getFullPathName().toRawUTF8()); }
+};
 
 // A preset that declares an entity naming one that does not exist: expanding it used to recurse
 // until the stack ran out.

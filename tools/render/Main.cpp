@@ -2,18 +2,21 @@
 // then fixed-size blocks with MIDI and a transport), from a WAV file or the built-in guitar
 // clip into a 32-bit float stereo WAV file, and prints the levels it saw.
 
+#include "Failure.h"
+#include "FileChecks.h"
+#include "InputAudio.h"
+#include "RenderedWav.h"
+
 #include "core/FretwerkAudioProcessor.h"
 #include "core/NumberText.h"
 #include "core/ParameterXml.h"
+#include "core/PresetManager.h"
 #include "editor/FretwerkAudioProcessorEditor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#if FRETWERK_HAS_RESOURCES
- #include "FretwerkResources.h"
-#endif
-
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -28,7 +31,8 @@ const char* const usage =
     "Plays a WAV file (mono or stereo, any rate), or without INPUT the built-in guitar clip,\n"
     "through Fretwerk's four slots and writes a 32-bit float stereo WAV.\n"
     "\n"
-    "  -o, --output FILE.wav   where to write the result (default out/render.wav)\n"
+    "  -o, --output FILE.wav   where to write the result (default out/render.wav); - writes the WAV\n"
+    "                          to standard output (not a terminal) and the summary to stderr\n"
     "  --preset FILE.pmt       start from a preset file, e.g. one from the presets/ folder\n"
     "  --state FILE            start from a state saved with --save-state (as a host stores it)\n"
     "  --set NAME=VALUE        set one parameter to a normalised value from 0 to 1; repeatable.\n"
@@ -46,22 +50,19 @@ const char* const usage =
     "\n"
     "Presets, --state and --set apply in the order given.\n"
     "\n"
+    "A result is written to a temporary file that replaces the target only once complete, so a\n"
+    "failed or interrupted run leaves the old file as it was. An output that is a symbolic link\n"
+    "writes the file the link leads to, and the link stays a link; a link to nothing is refused.\n"
+    "So is an output (-o, --save-state, --snapshot) that is the input file under any name, a\n"
+    "folder, a device, a named pipe or a socket. --preset and --state read only regular files of\n"
+    "up to a megabyte. A WAV file is read as far as it really goes: if its header promises more\n"
+    "than it holds, what is there is rendered, with a warning.\n"
+    "\n"
     "Examples:\n"
     "  fretwerk-render -o plate.wav --preset \"presets/Ambient/Endless Plate.pmt\" --tail 3\n"
     "  fretwerk-render my-guitar.wav -o phased.wav --set ALGO-SLOT1=0.3846 --set PRM3-SLOT1=0.8\n"
-    "  fretwerk-render --set ALGO-SLOT1=0.6923 --list\n";
-
-// Every failure ends the run with one line on stderr and a non-zero exit code.
-struct Failure
-{
-    juce::String message;
-    int exitCode;
-};
-
-[[noreturn]] void fail (const juce::String& message, int exitCode = 1)
-{
-    throw Failure { message, exitCode };
-}
+    "  fretwerk-render --set ALGO-SLOT1=0.6923 --list\n"
+    "  fretwerk-render my-guitar.wav -o - --preset \"presets/Guitar/Warm Crunch.pmt\" | aplay\n";
 
 // A mistake on the command line: the message names it, and points to the help.
 [[noreturn]] void badArgument (const juce::String& message)
@@ -97,6 +98,7 @@ struct ControlChange
 struct Options
 {
     juce::File input, output;
+    bool outputToStandardOutput = false;
     std::vector<std::pair<bool, juce::File>> presetsAndStates;     // true: state chunk
     std::vector<std::pair<int, float>> settings;
     std::vector<ControlChange> controlChanges;
@@ -137,7 +139,12 @@ Options parseArguments (const juce::StringArray& args)
             return args[++i];
         };
 
-        if (arg == "-o" || arg == "--output")       o.output = fileArgument (value());
+        if (arg == "-o" || arg == "--output")
+        {
+            const auto name = value();
+            o.outputToStandardOutput = name == "-";
+            o.output = o.outputToStandardOutput ? juce::File() : fileArgument (name);
+        }
         else if (arg == "--preset")                 o.presetsAndStates.push_back ({ false, fileArgument (value()) });
         else if (arg == "--state")                  o.presetsAndStates.push_back ({ true, fileArgument (value()) });
         else if (arg == "--save-state")             o.saveState = fileArgument (value());
@@ -191,137 +198,54 @@ Options parseArguments (const juce::StringArray& args)
 
     if (haveInput && o.rate)
         badArgument ("--rate applies only to the built-in clip; a file is rendered at its own rate");
+    if (o.snapshot != juce::File() && o.snapshot.getFileExtension().toLowerCase() != ".png")
+        badArgument ("--snapshot expects a .png file name");
     return o;
 }
 
 //==============================================================================================
-juce::MemoryBlock readWholeFile (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (file.isDirectory() || ! file.loadFileAsData (data))
-        fail ("cannot read " + file.getFullPathName() + "; check the path and that the file exists");
-    return data;
-}
-
 // Loads the forty values of a .pmt preset file into the parameter bank, the way the preset
 // library reads its files: ALGO attributes are gadget indexes, the others normalised values,
 // and a file that declares more than forty parameters is not read.
 void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
 {
-    const auto data = readWholeFile (file);
-    if (! ParameterXml::withinElementLimit (static_cast<const char*> (data.getData()), data.getSize()))
-        fail (file.getFileName() + " is not a preset file");
-    juce::XmlDocument document (data.toString());
-    auto xml = document.getDocumentElement();
-    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasAttribute ("NumParameters"))
-        fail (file.getFileName() + " is not a preset file; give a .pmt file as Fretwerk saves them (see presets/)");
+    const auto bytes = FileChecks::readDocument (file);
+    const auto notAPreset = file.getFileName() + " is not a preset file; give a .pmt file as Fretwerk saves them (see presets/)";
 
-    const int n = NumberText::intAttribute (*xml, "NumParameters");
-    if (n > ParameterBank::numParameters)
-        fail (file.getFileName() + " declares " + juce::String (n) + " parameters, more than "
-              + juce::String (ParameterBank::numParameters) + "; it was not written by this version of Fretwerk");
+    // The library reads a document without a count as one with nothing in it; given by name on
+    // the command line, it is more likely some other XML file.
+    const auto xml = ParameterXml::parseDocument (bytes.getData(), bytes.getSize());
+    if (xml == nullptr || ! xml->hasAttribute ("NumParameters"))
+        fail (notAPreset);
 
-    ParameterXml::readParameters (*xml, processor.parameters, n);
+    switch (PresetManager::readValues (bytes, processor.parameters))
+    {
+        case PresetManager::ReadResult::values:
+            break;
+        case PresetManager::ReadResult::notAPreset:
+            fail (notAPreset);
+        case PresetManager::ReadResult::tooManyParameters:
+            fail (file.getFileName() + " declares more than " + juce::String (ParameterBank::numParameters)
+                  + " parameters; it was not written by this version of Fretwerk");
+    }
     processor.applyAllParameters();
+}
+
+// A host restores a chunk without the forty values (keeping the defaults) rather than refuse its
+// own project; a file handed to the renderer without them is a mistake worth reporting.
+bool holdsEveryParameter (const juce::MemoryBlock& chunk)
+{
+    // Only asked once restoreState has accepted the chunk, so the framework may parse its text.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    return xml != nullptr && xml->hasAttribute ("NumParameters")
+        && NumberText::intAttribute (*xml, "NumParameters") == ParameterBank::numParameters;
 }
 
 void loadStateFile (FretwerkAudioProcessor& processor, const juce::File& file)
 {
-    const auto data = readWholeFile (file);
-    processor.setStateInformation (data.getData(), (int) data.getSize());
-}
-
-//==============================================================================================
-struct Audio
-{
-    juce::AudioBuffer<float> buffer;
-    double sampleRate = 44100.0;
-};
-
-Audio decodeWav (std::unique_ptr<juce::AudioFormatReader> reader, const juce::String& what)
-{
-    if (reader == nullptr)
-        fail (what + " is not a readable WAV file; convert it to WAV first");
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail (what + " has " + juce::String ((int) reader->numChannels) + " channels; only mono and stereo are supported, so mix it down first");
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        fail (what + " has no usable length; give a file with audio in it");
-    if (reader->sampleRate < 1000.0 || reader->sampleRate > 768000.0)
-        fail (what + " has an unsupported sample rate; resample it to 44.1 or 48 kHz first");
-
-    Audio a;
-    a.sampleRate = reader->sampleRate;
-    a.buffer.setSize (2, (int) reader->lengthInSamples);
-    a.buffer.clear();
-    if (! reader->read (&a.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        fail ("cannot decode " + what + "; the file may be damaged or cut short");
-
-    // A mono file feeds both inputs, like a mono track on a stereo insert.
-    if (reader->numChannels == 1)
-        a.buffer.copyFrom (1, 0, a.buffer, 0, 0, a.buffer.getNumSamples());
-    return a;
-}
-
-Audio readInput (const Options& o)
-{
-    juce::WavAudioFormat wav;
-
-    if (o.input != juce::File())
-    {
-        if (! o.input.existsAsFile())
-            fail ("cannot read " + o.input.getFullPathName() + "; check the path and that the file exists");
-        return decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (o.input.createInputStream().release(), true)),
-                          o.input.getFileName());
-    }
-
-#if FRETWERK_HAS_RESOURCES
-    auto clip = decodeWav (std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (
-                               new juce::MemoryInputStream (FretwerkResources::guitardi_wav,
-                                                            (size_t) FretwerkResources::guitardi_wavSize, false), true)),
-                           "the built-in clip");
-#else
-    Audio clip;
-    fail ("this build has no built-in clip; give an input file");
-#endif
-
-    if (! o.rate || *o.rate == clip.sampleRate)
-        return clip;
-
-    // The built-in clip is converted to the requested rate, as a host would play it there.
-    const double ratio = clip.sampleRate / *o.rate;
-    Audio resampled;
-    resampled.sampleRate = *o.rate;
-    const int length = (int) std::ceil (clip.buffer.getNumSamples() / ratio);
-    resampled.buffer.setSize (2, length);
-    for (int c = 0; c < 2; ++c)
-    {
-        juce::WindowedSincInterpolator interpolator;
-        interpolator.process (ratio, clip.buffer.getReadPointer (c), resampled.buffer.getWritePointer (c), length,
-                              clip.buffer.getNumSamples(), 0);
-    }
-    return resampled;
-}
-
-void writeOutput (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
-{
-    if (! file.getParentDirectory().createDirectory())
-        fail ("cannot create the folder of " + file.getFullPathName() + "; choose another place with -o");
-
-    juce::TemporaryFile temp (file);
-    juce::WavAudioFormat wav;
-    auto stream = temp.getFile().createOutputStream();
-    if (stream == nullptr)
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-    stream.release();   // the writer owns it now
-
-    const bool written = writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    writer.reset();
-    if (! written || ! temp.overwriteTargetFileWithTemporary())
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
+    const auto bytes = FileChecks::readDocument (file);
+    if (! processor.restoreState (bytes.getData(), (int) bytes.getSize()) || ! holdsEveryParameter (bytes))
+        fail (file.getFileName() + " is not a saved Fretwerk state; give a file written with --save-state");
 }
 
 //==============================================================================================
@@ -378,20 +302,34 @@ private:
     int lastPercent = -1;
 };
 
-juce::String levels (const juce::AudioBuffer<float>& b)
+// Peak and rms of everything added, both channels together, gathered block by block.
+class Levels
 {
-    double sum = 0.0;
-    float peak = 0.0f;
-    for (int c = 0; c < b.getNumChannels(); ++c)
+public:
+    void add (const juce::AudioBuffer<float>& block, int numSamples)
     {
-        peak = juce::jmax (peak, b.getMagnitude (c, 0, b.getNumSamples()));
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            sum += (double) b.getSample (c, i) * b.getSample (c, i);
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            peak = juce::jmax (peak, block.getMagnitude (c, 0, numSamples));
+            const auto* samples = block.getReadPointer (c);
+            for (int i = 0; i < numSamples; ++i)
+                sumOfSquares += (double) samples[i] * samples[i];
+        }
+        count += (juce::int64) block.getNumChannels() * numSamples;
     }
-    const double rms = std::sqrt (sum / juce::jmax (1, b.getNumChannels() * b.getNumSamples()));
-    auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 1) : juce::String ("-inf"); };
-    return "peak " + db (peak) + " dBFS, rms " + db (rms) + " dBFS";
-}
+
+    juce::String describe() const
+    {
+        const double rms = std::sqrt (sumOfSquares / (double) juce::jmax ((juce::int64) 1, count));
+        auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 1) : juce::String ("-inf"); };
+        return "peak " + db (peak) + " dBFS, rms " + db (rms) + " dBFS";
+    }
+
+private:
+    double sumOfSquares = 0.0;
+    float peak = 0.0f;
+    juce::int64 count = 0;
+};
 
 void listParameters (FretwerkAudioProcessor& processor)
 {
@@ -407,56 +345,73 @@ void listParameters (FretwerkAudioProcessor& processor)
         std::cout << "  " << juce::String (g).paddedLeft (' ', 2) << "  " << slot.getGadget (g).name << "\n";
 }
 
-// Paints the plug-in window, as a user would first see it for this state, into a PNG.
-void writeSnapshot (FretwerkAudioProcessor& processor, const juce::File& file)
+// Writes a small result in one piece: the bytes go to a temporary file beside the destination,
+// which then takes its place, so a failed write leaves the old file as it was.
+void writeWhole (const FileChecks::Destination& destination, const void* data, size_t size)
 {
-    if (file.getFileExtension().toLowerCase() != ".png")
-        badArgument ("--snapshot expects a .png file name");
+    if (! destination.file.getParentDirectory().createDirectory() || ! destination.file.replaceWithData (data, size))
+        fail ("cannot write " + destination.describe() + "; check that its folder is writable, or choose another place");
+}
 
+// Paints the plug-in window, as a user would first see it for this state, into a PNG.
+void writeSnapshot (FretwerkAudioProcessor& processor, const FileChecks::Destination& destination)
+{
     processor.prepareToPlay (44100.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     editor.reset();
 
+    juce::MemoryOutputStream bytes;
     juce::PNGImageFormat png;
-    file.getParentDirectory().createDirectory();
-    juce::FileOutputStream stream (file);
-    if (! stream.openedOk() || ! stream.setPosition (0) || ! stream.truncate().wasOk() || ! png.writeImageToStream (image, stream))
-        fail ("cannot write " + file.getFullPathName() + "; check that its folder is writable, or choose another place");
-    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << file.getFileName() << "\n";
+    if (! png.writeImageToStream (image, bytes))
+        fail ("cannot encode the picture for " + destination.describe());
+    writeWhole (destination, bytes.getData(), bytes.getDataSize());
+    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << destination.file.getFileName() << "\n";
 }
 
-int run (const juce::StringArray& args)
+void applyPresetsAndSettings (FretwerkAudioProcessor& processor, const Options& options)
 {
-    const auto options = parseArguments (args);
-
-    FretwerkAudioProcessor processor;
     for (const auto& [isState, file] : options.presetsAndStates)
         isState ? loadStateFile (processor, file) : loadPresetFile (processor, file);
     for (const auto& [index, value] : options.settings)
         processor.setParameter (index, value);
+}
 
-    if (options.list)
+//==============================================================================================
+// The input's part of a block, and silence after its end, where the tail lets echoes ring out.
+void readBlock (InputAudio& input, juce::AudioBuffer<float>& block, juce::int64 position, Levels& inputLevels)
+{
+    const int numSamples = block.getNumSamples();
+    const int fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, input.length - position);
+    if (fromInput > 0)
     {
-        listParameters (processor);
-        return 0;
+        input.read (block, position, fromInput);
+        inputLevels.add (block, fromInput);
     }
+    if (fromInput < numSamples)
+        block.clear (fromInput, numSamples - fromInput);
+}
 
-    if (options.snapshot != juce::File())
-    {
-        writeSnapshot (processor, options.snapshot);
-        return 0;
-    }
+// The controller messages that fall within a block, at their offsets in it.
+void collectControlChanges (juce::MidiBuffer& midi, const std::vector<ControlChange>& changes, juce::int64 position, int numSamples)
+{
+    midi.clear();
+    for (const auto& cc : changes)
+        if (cc.sample >= position && cc.sample < position + numSamples)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, cc.controller, cc.value), (int) (cc.sample - position));
+}
 
-    auto input = readInput (options);
+struct RenderLevels
+{
+    Levels input, output;
+};
+
+// Plays the input and its tail through the processor a block at a time, each block read,
+// processed and written before the next, so that memory stays the same for any length.
+RenderLevels render (FretwerkAudioProcessor& processor, InputAudio& input, RenderedWav& wav, const Options& options)
+{
     const double sampleRate = input.sampleRate;
-    const int inputLength = input.buffer.getNumSamples();
-    const int tailLength = (int) std::round (options.tailSeconds * sampleRate);
-
-    juce::AudioBuffer<float> audio (2, inputLength + tailLength);
-    audio.clear();
-    for (int c = 0; c < 2; ++c)
-        audio.copyFrom (c, 0, input.buffer, c, 0, inputLength);
+    const auto total = input.length + (juce::int64) std::round (options.tailSeconds * sampleRate);
 
     std::unique_ptr<RenderPlayHead> playHead;
     if (options.tempo)
@@ -465,51 +420,107 @@ int run (const juce::StringArray& args)
         processor.setPlayHead (playHead.get());
     }
 
-    const int block = options.blockSize;
+    const int blockSize = options.blockSize;
     processor.setNonRealtime (true);
-    processor.setRateAndBufferSizeDetails (sampleRate, block);
-    processor.prepareToPlay (sampleRate, block);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
 
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    RenderLevels levels;
     Progress progress;
-    const int total = audio.getNumSamples();
-    for (int pos = 0; pos < total; pos += block)
+    for (juce::int64 pos = 0; pos < total; pos += blockSize)
     {
-        const int n = juce::jmin (block, total - pos);
-        midi.clear();
-        for (const auto& cc : options.controlChanges)
-            if (cc.sample >= pos && cc.sample < pos + n)
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, cc.controller, cc.value), (int) (cc.sample - pos));
-
+        const int n = (int) juce::jmin ((juce::int64) blockSize, total - pos);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, n);
+        readBlock (input, block, pos, levels.input);
+        collectControlChanges (midi, options.controlChanges, pos, n);
         if (playHead != nullptr)
             playHead->position = pos;
 
-        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, pos, n);
-        processor.processBlock (view, midi);
-        progress.show ((double) (pos + n) / total);
+        processor.processBlock (block, midi);
+        levels.output.add (block, n);
+        wav.write (block, n);
+        progress.show ((double) (pos + n) / (double) total);
     }
     progress.finish();
     processor.releaseResources();
     processor.setPlayHead (nullptr);
+    return levels;
+}
 
-    writeOutput (audio, sampleRate, options.output);
+// Where the results of a run go. Each is checked before any work is done, so a refusal costs
+// nothing and leaves every file as it was.
+struct Destinations
+{
+    std::optional<FileChecks::Destination> output, state, snapshot;
+};
 
-    if (options.saveState != juce::File())
+Destinations checkDestinations (const Options& o)
+{
+    Destinations d;
+    if (o.list)
+        return d;
+
+    if (o.snapshot != juce::File())
+    {
+        d.snapshot = FileChecks::checkDestination (o.snapshot, "--snapshot", o.input);
+        return d;
+    }
+
+    d.output = o.outputToStandardOutput ? FileChecks::standardOutputDestination()
+                                        : FileChecks::checkDestination (o.output, "-o", o.input);
+    if (o.saveState != juce::File())
+        d.state = FileChecks::checkDestination (o.saveState, "--save-state", o.input);
+    return d;
+}
+
+int run (const juce::StringArray& args)
+{
+    const auto options = parseArguments (args);
+    const auto destinations = checkDestinations (options);
+
+    FretwerkAudioProcessor processor;
+    applyPresetsAndSettings (processor, options);
+
+    if (options.list)
+    {
+        listParameters (processor);
+        return 0;
+    }
+
+    if (destinations.snapshot)
+    {
+        writeSnapshot (processor, *destinations.snapshot);
+        return 0;
+    }
+
+    auto input = options.input != juce::File() ? InputAudio::openFile (options.input) : InputAudio::builtInClip (options.rate);
+    const auto& output = *destinations.output;
+    RenderedWav wav (output, input.sampleRate);
+    const auto levels = render (processor, input, wav, options);
+    wav.finish();
+
+    if (destinations.state)
     {
         juce::MemoryBlock state;
         processor.getStateInformation (state);
-        if (! options.saveState.getParentDirectory().createDirectory() || ! options.saveState.replaceWithData (state.getData(), state.getSize()))
-            fail ("cannot write " + options.saveState.getFullPathName() + "; check that its folder is writable, or choose another place");
+        writeWhole (*destinations.state, state.getData(), state.getSize());
     }
 
-    std::cout << (options.input != juce::File() ? options.input.getFileName() : juce::String ("built-in clip"))
-              << ": " << levels (input.buffer) << " -> " << options.output.getFileName() << ": " << levels (audio) << "\n";
+    // Standard output may carry the WAV itself, and nothing else.
+    (output.standardOutput ? std::cerr : std::cout)
+        << input.name << ": " << levels.input.describe() << " -> " << output.describe() << ": " << levels.output.describe() << "\n";
     return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // A reader of standard output that goes away (a pipe into head, say) makes the write fail
+    // with a message instead of ending the run without a word.
+    std::signal (SIGPIPE, SIG_IGN);
+
     juce::ScopedJuceInitialiser_GUI juceInit;
 
     juce::StringArray args;

@@ -100,18 +100,40 @@ bool isValidText (const char* utf8, size_t numBytes) noexcept
     return true;
 }
 
-bool declaresDocumentType (const char* utf8, size_t numBytes) noexcept
+bool hasRefusedMarkup (const char* utf8, size_t numBytes) noexcept
 {
-    // "<!" before a letter opens a declaration (DOCTYPE, ENTITY, ELEMENT, ...); comments
-    // ("<!--") and character data ("<![CDATA[") stay allowed. Upper and lower case alike,
-    // whatever case the framework itself happens to look for.
-    for (size_t i = 0; i + 2 < numBytes; ++i)
+    // The XML declaration may open the text, after white space at most; every other "<?"
+    // starts a processing instruction.
+    size_t start = 0;
+    while (start < numBytes && (utf8[start] == ' ' || utf8[start] == '\t' || utf8[start] == '\r' || utf8[start] == '\n'))
+        ++start;
+    size_t declarationEnd = 0;
+    if (numBytes - start >= 5 && std::memcmp (utf8 + start, "<?xml", 5) == 0)
     {
-        if (utf8[i] != '<' || utf8[i + 1] != '!')
+        for (size_t i = start + 5; i + 1 < numBytes; ++i)
+            if (utf8[i] == '?' && utf8[i + 1] == '>')
+            {
+                declarationEnd = i + 2;
+                break;
+            }
+    }
+
+    for (size_t i = declarationEnd; i + 1 < numBytes; ++i)
+    {
+        if (utf8[i] != '<')
             continue;
-        const char c = utf8[i + 2];
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        if (utf8[i + 1] == '?')
             return true;
+
+        // "<!" before a letter opens a declaration (DOCTYPE, ENTITY, ELEMENT, ...); comments
+        // ("<!--") and character data ("<![CDATA[") stay allowed. Upper and lower case alike,
+        // whatever case the framework itself happens to look for.
+        if (utf8[i + 1] == '!' && i + 2 < numBytes)
+        {
+            const char c = utf8[i + 2];
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+                return true;
+        }
     }
     return false;
 }
@@ -213,7 +235,7 @@ std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
     // The raw bytes, measured without decoding them: text read from a file may not be UTF-8.
     const char* raw = text.toRawUTF8();
     const auto numBytes = std::strlen (raw);
-    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes) || declaresDocumentType (raw, numBytes))
+    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes) || hasRefusedMarkup (raw, numBytes))
         return {};
     return juce::parseXML (text);
 }
@@ -231,7 +253,7 @@ bool valuesAreSafe (const juce::XmlElement& element)
     {
         const char* raw = value.toRawUTF8();
         const auto numBytes = std::strlen (raw);
-        return withinElementLimit (raw, numBytes) && ! declaresDocumentType (raw, numBytes);
+        return withinElementLimit (raw, numBytes) && ! hasRefusedMarkup (raw, numBytes);
     };
 
     if (element.isTextElement())

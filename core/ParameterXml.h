@@ -34,18 +34,21 @@ constexpr int maxElements = 1000;
 // text.
 bool isValidText (const char* utf8, size_t numBytes) noexcept;
 
-// True if the text declares a document type or an entity. Nothing we write has either, and the
-// framework's reader expands entities recursively: an entity that names an undefined one
-// exhausts the stack. Such text is refused before the framework sees it.
-bool declaresDocumentType (const char* utf8, size_t numBytes) noexcept;
+// True if the text holds markup that nothing we write uses and that the framework's reader
+// cannot take safely, so that such text is refused before the framework sees it:
+// - a declaration of a document type or an entity: the reader expands entities recursively,
+//   and an entity that names an undefined one exhausts the stack;
+// - a processing instruction other than the XML declaration at the start: inside an element
+//   and followed by text, the reader steps back before it for ever.
+bool hasRefusedMarkup (const char* utf8, size_t numBytes) noexcept;
 
 // A file's bytes as text: UTF-8 (a leading byte-order mark is dropped) or UTF-16 of either
 // byte order when it starts with its byte-order mark, as text editors save. Anything else that
 // is not well-formed UTF-8 up to its first zero byte gives nothing.
 std::optional<juce::String> decodeText (const void* data, size_t numBytes);
 
-// juce::parseXML for text that is well-formed UTF-8, passes the element limit and declares no
-// document type or entity; nullptr otherwise.
+// juce::parseXML for text that is well-formed UTF-8, passes the element limit and holds no
+// refused markup; nullptr otherwise.
 std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text);
 
 // decodeText, then parseDocument.

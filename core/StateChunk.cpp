@@ -57,7 +57,7 @@ bool read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager
         const auto textLength = (size_t) (end - (bytes + 8));
         if (! ParameterXml::isValidText (bytes + 8, textLength)
             || ! ParameterXml::withinElementLimit (bytes + 8, (size_t) sizeInBytes - 8)
-            || ParameterXml::declaresDocumentType (bytes + 8, textLength))
+            || ParameterXml::hasRefusedMarkup (bytes + 8, textLength))
             return false;
     }
 

@@ -236,9 +236,10 @@ TEST (HostileInput, OverlongSpaceBeforeANumberChangesNothing)
 //======================================================================================
 // A document type declaration whose entity names an undefined entity made the framework's
 // reader recurse until the stack ran out: a project holding it crashed the host on every
-// open. Nothing we write declares a type or an entity, so any document that does is refused
-// before the framework sees it, as a chunk and as a preset; comments and character data,
-// which the framework reads harmlessly, are still fine.
+// open. A processing instruction inside an element, followed by text, made it loop for ever.
+// Nothing we write declares a type or an entity or holds an instruction besides the XML
+// declaration, so any document that does is refused before the framework sees it, as a chunk
+// and as a preset; comments, which the framework reads harmlessly, are still fine.
 namespace
 {
 struct DeclarationCase { const char* name; const char* prolog; bool readable; };
@@ -272,6 +273,16 @@ TEST_P (Declarations, ChunkAndPresetAreRefusedWithoutCrashing)
     EXPECT_EQ (presets.getCurrentPresetName(), "Crafted");
 }
 
+// The instruction that looped, inside the root element and followed by text.
+TEST (HostileInput, InstructionBeforeTextInsideAnElementChangesNothing)
+{
+    FretwerkAudioProcessor p;
+    p.setParameter (3, 0.25f);
+    const auto chunk = wrapped ("<Fretwerk NumParameters=\"40\" PRM10=\"0.75\"><a>x</a><?xml version=\"1.0\"?>></Fretwerk>");
+    EXPECT_FALSE (p.restoreState (chunk.getData(), (int) chunk.getSize()));
+    EXPECT_EQ (p.getParameter (3), 0.25f);
+}
+
 INSTANTIATE_TEST_SUITE_P (Documents, Declarations, ::testing::Values (
     DeclarationCase { "UndefinedEntityInAnEntity", "<!DOCTYPE x [<!ENTITY b \"&xb;\">]>", false },
     DeclarationCase { "SelfReferencingEntity", "<!DOCTYPE x [<!ENTITY b \"&b;\">]>", false },
@@ -280,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P (Documents, Declarations, ::testing::Values (
     DeclarationCase { "EntityWithoutDocumentType", "<!ENTITY b \"x\">", false },
     DeclarationCase { "Comment", "<!-- <!DOCTYPE is only text here -->", false },
     DeclarationCase { "PlainComment", "<!-- saved by hand -->", true },
-    DeclarationCase { "ProcessingInstruction", "<?editor keep?>", true }),
+    DeclarationCase { "ProcessingInstruction", "<?editor keep?>", false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //======================================================================================

@@ -674,6 +674,87 @@ INSTANTIATE_TEST_SUITE_P (Files, UntrustedHeader, ::testing::Values (
     NameOfCase());
 
 //==============================================================================================
+// Metadata chunks are never given to the framework's reader, which parses the iXML and aXML
+// ones as XML documents: a crafted one crashed the renderer. A file carrying any of them
+// renders exactly like the same file without it.
+struct MetadataCase
+{
+    const char* name;
+    const char* id;
+    std::string contents;
+};
+
+void PrintTo (const MetadataCase& c, std::ostream* os) { *os << c.name; }
+
+// The honest file with one chunk spliced in after its format chunk.
+juce::MemoryBlock withChunk (const juce::MemoryBlock& wav, const char* id, const std::string& contents)
+{
+    constexpr size_t afterFormat = 12 + 8 + 16;
+    juce::MemoryOutputStream out;
+    out.write (wav.getData(), afterFormat);
+    out.write (id, 4);
+    out.writeInt ((int) contents.size());
+    out.write (contents.data(), contents.size());
+    if (contents.size() % 2 != 0)
+        out.writeByte (0);
+    out.write (static_cast<const char*> (wav.getData()) + afterFormat, wav.getSize() - afterFormat);
+
+    auto result = out.getMemoryBlock();
+    const auto riffSize = (juce::uint32) result.getSize() - 8;
+    result.copyFrom (&riffSize, 4, 4);
+    return result;
+}
+
+class WavMetadata : public ::testing::TestWithParam<MetadataCase>, protected RenderFixture {};
+
+TEST_P (WavMetadata, IsIgnoredByTheRender)
+{
+    const auto honest = buildWav ({ "honest", false, 1, 16, 2000, 4000, 0, false, 2000 });
+    writeBytes ("plain.wav", honest);
+    writeBytes ("tagged.wav", withChunk (honest, GetParam().id, GetParam().contents));
+
+    ASSERT_EQ (run ({ "plain.wav", "-o", "plain-out.wav" }).exitCode, 0);
+    const auto r = run ({ "tagged.wav", "-o", "tagged-out.wav" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (bytesOf (folder.getChildFile ("tagged-out.wav")), bytesOf (folder.getChildFile ("plain-out.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, WavMetadata, ::testing::Values (
+    MetadataCase { "IxmlDeclaringAnEntity", "iXML",
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY b \"&xb;\">]>\n<BWFXML a=\"&b;\">&b;</BWFXML>" },
+    MetadataCase { "AxmlDeclaringAnEntity", "axml", "<!DOCTYPE x [<!ENTITY b \"&b;\">]><ebucore:ebuCoreMain>&b;</ebucore:ebuCoreMain>" },
+    MetadataCase { "IxmlNestedDeeply", "iXML", [] { std::string nested; for (int i = 0; i < 200000; ++i) nested += "<a>"; return nested; }() },
+    MetadataCase { "IxmlBrokenUtf8", "iXML", "<BWFXML>\xff\xfe\xc0</BWFXML>" },
+    MetadataCase { "PlainIxml", "iXML", "<BWFXML><PROJECT>take</PROJECT></BWFXML>" },
+    MetadataCase { "ListOfText", "LIST", std::string ("INFOINAM\x05\0\0\0take\0", 17) }),
+    NameOfCase());
+
+// A file of thousands of tiny chunks would keep the framework's header walk busy for minutes.
+TEST_F (Render, AFileOfCountlessChunksIsRefused)
+{
+    const auto wav = buildWav ({ "honest", false, 1, 16, 100, 200, 0, false, 100 });
+    constexpr size_t afterFormat = 12 + 8 + 16;
+    juce::MemoryOutputStream out;
+    out.write (wav.getData(), afterFormat);
+    for (int i = 0; i < 10001; ++i)
+    {
+        out.write ("JUNK", 4);
+        out.writeInt (2);
+        out.write ("ab", 2);
+    }
+    out.write (static_cast<const char*> (wav.getData()) + afterFormat, wav.getSize() - afterFormat);
+    auto many = out.getMemoryBlock();
+    const auto riffSize = (juce::uint32) many.getSize() - 8;
+    many.copyFrom (&riffSize, 4, 4);
+    writeBytes ("chunks.wav", many);
+
+    const auto r = run ({ "chunks.wav", "-o", "out.wav" });
+    EXPECT_EQ (r.exitCode, 1) << r.output;
+    EXPECT_TRUE (r.output.contains ("chunks.wav is made of more than 10000 chunks")) << r.output;
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+}
+
+//==============================================================================================
 // An output given through a symbolic link writes the file the link leads to; the link stays.
 struct LinkedOutputCase
 {

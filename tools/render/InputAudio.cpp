@@ -7,6 +7,7 @@
  #include "FretwerkResources.h"
 #endif
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -47,7 +48,7 @@ juce::int64 framesHeld (juce::int64 fileSize, std::optional<juce::int64> dataSta
 }
 } // namespace
 
-std::optional<juce::int64> findSampleData (juce::InputStream& in)
+WavLayout findSampleData (juce::InputStream& in)
 {
     if (! in.setPosition (0))
         return {};
@@ -76,24 +77,76 @@ std::optional<juce::int64> findSampleData (juce::InputStream& in)
     // Chunks follow one another, each padded to an even size, up to the end the header
     // declares; the walk also stops where the file really ends.
     const auto fileSize = in.getTotalLength();
-    std::optional<juce::int64> dataStart;
+    WavLayout layout;
+    size_t chunks = 0;
     while ((juce::uint64) position < declaredEnd && position + 8 <= fileSize && in.setPosition (position))
     {
+        if (++chunks > WavLayout::maxChunks)
+        {
+            layout.tooManyChunks = true;
+            break;
+        }
+
         const auto id = in.readInt();
         auto size = (juce::uint64) (juce::uint32) in.readInt();
         const auto body = position + 8;
         if (id == chunkId ("data"))
         {
-            dataStart = body;
+            layout.dataStart = body;
             if (isRF64 && rf64DataSize > 0)
                 size = rf64DataSize;
+        }
+        else if (id != chunkId ("fmt ") && size > 0)
+        {
+            // An empty chunk stays as it is: the framework's walk ends at an empty chunk it does
+            // not know, so hiding one could hide the sample data after it.
+            layout.hiddenChunkIds.push_back (position);
         }
         if (size >= (juce::uint64) fileSize)
             break;
         position = body + (juce::int64) (size + (size & 1));
     }
-    return dataStart;
+    return layout;
 }
+
+namespace
+{
+// The file as the framework's reader sees it: every chunk but the format and the sample data
+// reads as "JUNK", which the reader skips. It would otherwise parse the metadata, the iXML
+// and aXML chunks among it as XML documents, and a crafted one takes the program down;
+// the render needs none of it.
+class MetadataHidingStream final : public juce::InputStream
+{
+public:
+    MetadataHidingStream (std::unique_ptr<juce::InputStream> sourceToUse, std::vector<juce::int64> idPositions)
+        : source (std::move (sourceToUse)), hidden (std::move (idPositions)) {}
+
+    juce::int64 getTotalLength() override        { return source->getTotalLength(); }
+    bool isExhausted() override                  { return source->isExhausted(); }
+    juce::int64 getPosition() override           { return source->getPosition(); }
+    bool setPosition (juce::int64 pos) override  { return source->setPosition (pos); }
+
+    int read (void* dest, int numBytes) override
+    {
+        const auto start = source->getPosition();
+        const int got = source->read (dest, numBytes);
+        if (got <= 0 || hidden.empty())
+            return got;
+
+        // Identifiers that begin up to three bytes before this piece may still reach into it.
+        auto* bytes = static_cast<char*> (dest);
+        const auto end = start + got;
+        for (auto it = std::lower_bound (hidden.begin(), hidden.end(), start - 3); it != hidden.end() && *it < end; ++it)
+            for (juce::int64 i = juce::jmax (*it, start); i < juce::jmin (*it + 4, end); ++i)
+                bytes[i - start] = "JUNK"[i - *it];
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    std::vector<juce::int64> hidden;
+};
+} // namespace
 
 InputAudio InputAudio::openFile (const juce::File& file)
 {
@@ -104,16 +157,20 @@ InputAudio InputAudio::openFile (const juce::File& file)
 
     // The walk reads a few bytes at many places, which a buffer keeps to a few system calls.
     const auto fileSize = stream->getTotalLength();
-    std::optional<juce::int64> dataStart;
+    WavLayout layout;
     {
         juce::BufferedInputStream buffered (stream.get(), 1 << 16, false);
-        dataStart = findSampleData (buffered);
+        layout = findSampleData (buffered);
     }
     stream->setPosition (0);
 
     InputAudio input;
     input.name = file.getFileName();
-    input.reader = openReader (stream.release(), input.name);
+    if (layout.tooManyChunks)
+        fail (input.name + " is made of more than " + juce::String ((int) WavLayout::maxChunks)
+              + " chunks, far more than any recording; export it again as a plain WAV file");
+    const auto dataStart = layout.dataStart;
+    input.reader = openReader (new MetadataHidingStream (std::move (stream), std::move (layout.hiddenChunkIds)), input.name);
     input.sampleRate = input.reader->sampleRate;
 
     const auto promised = input.reader->lengthInSamples;

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
+#include <vector>
 
 // The sound a render plays: a WAV file, read a block at a time as the render goes, or the
 // built-in guitar clip, small enough to hold whole.
@@ -29,7 +30,22 @@ private:
     juce::AudioBuffer<float> whole;
 };
 
-// Where the sample data of a WAV file starts: the last "data" chunk among those that follow
-// "WAVE" (RIFF or RF64, whose sizes come from its "ds64" chunk), as the framework's reader takes
-// it. Nothing if the stream is not a WAV file or has no data chunk.
-std::optional<juce::int64> findSampleData (juce::InputStream& in);
+// What the chunks of a WAV file hold for a render.
+struct WavLayout
+{
+    // Where the sample data starts: the last "data" chunk among those that follow "WAVE" (RIFF
+    // or RF64, whose sizes come from its "ds64" chunk), as the framework's reader takes it.
+    // Nothing if the stream is not a WAV file or has no data chunk.
+    std::optional<juce::int64> dataStart;
+
+    // Where the identifiers of all other chunks with contents lie, in ascending order: the
+    // metadata a render never needs, hidden from the framework's reader (see openFile).
+    std::vector<juce::int64> hiddenChunkIds;
+
+    // More chunks than any real recording carries; a file of millions of tiny chunks would
+    // keep the framework's reader busy for minutes.
+    static constexpr size_t maxChunks = 10000;
+    bool tooManyChunks = false;
+};
+
+WavLayout findSampleData (juce::InputStream& in);

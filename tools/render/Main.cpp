@@ -480,6 +480,12 @@ int run (const juce::StringArray& args)
     const auto options = parseArguments (args);
     const auto destinations = checkDestinations (options);
 
+    // The renderer is no plug-in library: it may be installed in a system folder, where a
+    // preset library of its own would have no place. A state that names a preset finds it in
+    // the user's own library, if there is one; nothing is created for it.
+    const auto userLibrary = PresetManager::getUserRootFolder();
+    PresetManager::setDefaultRootFolders (userLibrary.isDirectory() ? userLibrary : juce::File(), {});
+
     FretwerkAudioProcessor processor;
     applyPresetsAndSettings (processor, options);
 

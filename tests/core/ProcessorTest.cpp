@@ -221,7 +221,9 @@ TEST_P (SlotResume, TailSurvivesOnlyWhenTheGadgetStayed)
     p.processBlock (silence, midi);
     EXPECT_EQ (silence.getMagnitude (0, 512) > 1.0e-4f, GetParam().tailRemains);
     if (! GetParam().tailRemains)
+    {
         EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SlotResume, ::testing::Values (

@@ -1,9 +1,7 @@
-#include "gadgets/GadgetN08.h"
-#include "gadgets/GadgetN11.h"
-#include "gadgets/GadgetN13.h"
 #include "gadgets/GadgetSlot.h"
 #include "gadgets/dsp/WideUnits.h"
 #include "support/GadgetHarness.h"
+#include "support/RepeatableGadgets.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +18,6 @@ struct WideUnitsRestored
 {
     ~WideUnitsRestored() { dsp::allowWideUnits (true); }
 };
-
-bool impulsesReady (Gadgets& g)
-{
-    if (auto* tape = dynamic_cast<GadgetN08*> (&g))
-        return tape->impulsesReady();
-    if (auto* convolver = dynamic_cast<GadgetN11*> (&g))
-        return convolver->impulsesReady();
-    return true;
-}
-
-// Hiss and the rotors' starting angles are drawn at random; both slots draw the same.
-void seedAlike (Gadgets& g)
-{
-    if (auto* tape = dynamic_cast<GadgetN08*> (&g))
-        tape->seedNoise (42);
-    if (auto* rotary = dynamic_cast<GadgetN13*> (&g))
-        rotary->seedRotorAngles (42);
-}
 
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -70,7 +50,7 @@ TEST (WideUnits, EveryPedalAndTheTubeGiveTheSameBitsEitherWay)
                 slot->select (g);
                 slot->getGadget (g).setParameters (c[0], c[1], c[2], c[3], 1);
                 slot->prepare (rate, block);
-                seedAlike (slot->getGadget (g));
+                seedRandomDraws (slot->getGadget (g), 42);   // both slots draw the same hiss and angles
                 slot->reset();
                 ASSERT_TRUE (testwait::waitFor ([&] { return impulsesReady (slot->getGadget (g)); })) << g;
             }

@@ -1,6 +1,5 @@
 #include "core/FretwerkAudioProcessor.h"
-#include "gadgets/GadgetN08.h"
-#include "gadgets/GadgetN11.h"
+#include "support/RepeatableGadgets.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +65,6 @@ std::vector<std::array<float, 4>> settings (int numControls)
     return out;
 }
 
-bool impulsesReady (const Gadgets& g)
-{
-    if (auto* n11 = dynamic_cast<const GadgetN11*> (&g))
-        return n11->impulsesReady();
-    if (auto* n08 = dynamic_cast<const GadgetN08*> (&g))
-        return n08->impulsesReady();
-    return true;
-}
-
 // The largest output magnitude each gadget may reach from inputs within ±1, by ALGO index.
 // Rureroveza's feedback comb holds 0.99 of its delayed output, so DC settles at 1/(1 - 0.99)
 // = 100 and nothing exceeds it. The others are the worst case measured over the whole matrix
@@ -116,7 +106,7 @@ TEST_P (GadgetTorture, StaysFiniteAndBounded)
         {
             g.setParameters (0.5, 0.5, 0.5, 0.5, 0);
             g.prepare (rate, block);
-            ASSERT_TRUE (testwait::waitFor ([&] { return impulsesReady (g); }));
+            ASSERT_TRUE (testwait::waitFor ([&] { return gadgettest::impulsesReady (g); }));
 
             const size_t length = (size_t) std::max (1024, block);
             std::vector<float> l (length), r (length);

@@ -161,11 +161,11 @@ Fingerprint fingerprintOf (const Stereo& s)
 }
 
 //==============================================================================
-// The one part of the sound that may legitimately differ from one processor to another: the
-// convolution engine's own kernels use 256-bit fused multiply-adds where the processor has
-// them, and the FFT library picks its vector code by what the processor offers. Both promise
-// the same result only up to float rounding. Decided here as the engine and the library
-// decide it.
+// What may legitimately differ from one processor to another: the convolution engine's own
+// kernels use 256-bit fused multiply-adds where the processor has them, the FFT library picks
+// its vector code by what the processor offers, and the C library its versions of expf and
+// sin by the same units. All promise the same result only up to float rounding. Decided here
+// as the engine and the library decide it.
 std::string convolutionArithmetic()
 {
     std::string kernels = "plain", transforms = "builtin";
@@ -181,12 +181,6 @@ std::string convolutionArithmetic()
     #endif
    #endif
     return "kernels " + kernels + ", transforms " + transforms;
-}
-
-// The recorder model and the convolver run the convolution engine.
-bool convolves (const Gadgets& g)
-{
-    return dynamic_cast<const GadgetN08*> (&g) != nullptr || dynamic_cast<const GadgetN11*> (&g) != nullptr;
 }
 
 //==============================================================================
@@ -307,10 +301,11 @@ TEST (SoundLock, EveryPedalSoundsAsRecorded)
     ASSERT_TRUE (readRecording (recording)) << "no recording in " << lockFile
                                             << "; FRETWERK_WRITE_SOUND_LOCK=1 makes one";
 
-    // Where the recording was made on a processor whose convolution arithmetic differs from
-    // this one's, the two convolving pedals may differ by rounding, so only their level and
-    // peak are held to it; every other pedal's loops give the same bits on any processor.
-    const bool sameConvolution = recording.convolution == convolutionArithmetic();
+    // On a processor like the recording's every pedal must give the same bits. One of another
+    // kind runs other code in more places than the convolution (the two convolving pedals'
+    // kernels and transforms, and the C library's own versions of expf and sin, chosen by the
+    // same units), so there every pedal is held to its level and peak only.
+    const bool sameArithmetic = recording.convolution == convolutionArithmetic();
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -329,7 +324,7 @@ TEST (SoundLock, EveryPedalSoundsAsRecorded)
                                                 << std::setprecision (9) << now.rms << ", recorded " << then.rms
                                                 << "; peak " << now.peak << ", recorded " << then.peak;
 
-        if (sameConvolution || ! convolves (slot.getGadget (c.pedal)))
+        if (sameArithmetic)
         {
             EXPECT_EQ (now.hash, then.hash) << where;
         }

@@ -1,9 +1,7 @@
 #include "GadgetN01.h"
 
-#include "dsp/WideUnits.h"
-
 GadgetN01::GadgetN01()
-    : Gadgets ("Deriv Idiviz", 0, 4, { "Delay", "Feedback", "Sens.", "Sync" }, { 0.5f, 0.2f, 0.3f, 0.0f })
+    : WideLoops ("Deriv Idiviz", 0, 4, { "Delay", "Feedback", "Sens.", "Sync" }, { 0.5f, 0.2f, 0.3f, 0.0f })
 {
     description = "The Deriv Idiviz gadget is... well an analog-like delay effect, but activated only when "
                   "you hit the guitar strings very hard, and bypassed when you play softly. The controls will "
@@ -65,11 +63,6 @@ void GadgetN01::updateInternals()
 
     // +20 dB at no sensitivity down to -40 dB at full, as a power ratio.
     expander.set (std::pow (10.0f, (20.0f - 60.0f * control (2)) / 10.0f), 10.0f);
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN01::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN01::render (float* left, float* right, int n, float tempoBpm) noexcept

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/OnePoleFilter.h"
 
 // "Deriv Idiviz": a stereo delay that only hard picking opens. An envelope of the dry
 // signal drives a steep downward expander in front of the delay line; the repeats cross
 // between the channels with inverted polarity and are darkened by a 3 kHz lowpass.
-class GadgetN01 final : public Gadgets
+class GadgetN01 final : public WideLoops<GadgetN01>
 {
 public:
     GadgetN01();
@@ -27,7 +27,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN01>;
 
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};
     int readIndex = 0;

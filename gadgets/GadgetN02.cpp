@@ -1,6 +1,5 @@
 #include "GadgetN02.h"
 
-#include "dsp/WideUnits.h"
 #include "dsp/CornerLimit.h"
 #include "dsp/DoubleKernels.h"
 
@@ -9,7 +8,7 @@
 #include <limits>
 
 GadgetN02::GadgetN02()
-    : Gadgets ("Rozur Arizoz", 1, 3, { "Amount", "Rate", "Feedback", "" }, { 0.5f, 0.5f, 0.5f, 0.5f })
+    : WideLoops ("Rozur Arizoz", 1, 3, { "Amount", "Rate", "Feedback", "" }, { 0.5f, 0.5f, 0.5f, 0.5f })
 {
     description = "Rozur Arizoz is a six-stage phaser made for strange, swirling guitar sounds, the kind a few "
                   "very inventive players turned into their signature. Amount sets how far it sweeps and Rate how "
@@ -124,11 +123,6 @@ void GadgetN02::runStretch (float* left, float* right, int m) noexcept
     chainRight = r;
     lastOutLeft = lastL;
     lastOutRight = lastR;
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN02::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN02::render (float* left, float* right, int n, float) noexcept

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
 
 // "Rozur Arizoz": a six-stage phaser with feedback. Each channel runs six first-order
 // allpasses whose corners are swept together, exponentially, by a triangle oscillator; the
 // chain output is mixed half and half with the chain input, and part of it is fed back.
-class GadgetN02 final : public Gadgets
+class GadgetN02 final : public WideLoops<GadgetN02>
 {
 public:
     GadgetN02();
@@ -32,7 +32,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN02>;
 
     using Chain = std::array<dsp::OnePoleFilter, numStages>;
 

@@ -1,7 +1,5 @@
 #include "GadgetN03.h"
 
-#include "dsp/WideUnits.h"
-
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -20,7 +18,7 @@ constexpr std::array<int, 7> rightTapReference { 353, 3627, 1228, 2673, 2111, 33
 } // namespace
 
 GadgetN03::GadgetN03()
-    : Gadgets ("Diduvav Ivero", 2, 4, { "Delay", "Damp.", "Effect", "Decay" }, { 0.2f, 0.5f, 0.2f, 1.0f })
+    : WideLoops ("Diduvav Ivero", 2, 4, { "Delay", "Damp.", "Effect", "Decay" }, { 0.2f, 0.5f, 0.2f, 1.0f })
 {
     description = "I have always liked to play guitar with reverberation. Reverberation is cool. Well, not always "
                   "(I don't like most of guitar amps included ones). I don't know why, but when I start to play "
@@ -139,11 +137,6 @@ void GadgetN03::TankHalf<Allpass2Size>::flush() noexcept
 {
     dsp::flushDenormal (dampingState);
     dsp::flushDenormal (interpolatorMemory);
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN03::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN03::render (float* left, float* right, int n, float) noexcept

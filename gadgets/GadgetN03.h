@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 // diffusers feed a figure-of-eight tank of two cross-coupled halves (modulated allpass,
 // delay, damping lowpass, allpass, delay); seven taps per side form each output. Every
 // line lives inside the object, sized for 192 kHz, so nothing is allocated after creation.
-class GadgetN03 final : public Gadgets
+class GadgetN03 final : public WideLoops<GadgetN03>
 {
 public:
     GadgetN03();
@@ -46,7 +46,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN03>;
 
     // A power-of-two line running backward. Every line steps once per sample and all are
     // cleared together, so one shared write counter, counting down, gives each line its write

@@ -1,10 +1,9 @@
 #include "GadgetN04.h"
 
-#include "dsp/WideUnits.h"
 #include "dsp/CornerLimit.h"
 
 GadgetN04::GadgetN04()
-    : Gadgets ("Zed Iveridi", 3, 3, { "Amount", "Down", "Filter", "" }, { 0.0f, 0.0f, 1.0f, 0.5f })
+    : WideLoops ("Zed Iveridi", 3, 3, { "Amount", "Down", "Filter", "" }, { 0.0f, 0.0f, 1.0f, 0.5f })
 {
     description = "Zed Iveridi is an attempt to get the most ugly / distorted / crushed / destroyed sound you can "
                   "get from an effect for electric guitar. I think it does a good job here. Think about resonant "
@@ -52,11 +51,6 @@ void GadgetN04::updateInternals()
     b1 = 2.0f * norm;
     a1 = (2.0f - 2.0f * k * k) * norm;
     a2 = (1.0f - inverseQ * k + k * k) * norm;
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN04::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN04::render (float* left, float* right, int n, float) noexcept

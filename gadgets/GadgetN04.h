@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 
 // "Zed Iveridi": a resonant lowpass followed by a bit crusher, a soft-saturation shaper
 // and a sample-and-hold. One knob drives both the bit reduction and the shaper.
-class GadgetN04 final : public Gadgets
+class GadgetN04 final : public WideLoops<GadgetN04>
 {
 public:
     GadgetN04();
@@ -26,7 +26,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN04>;
 
     static void flushWhenQuiet (float lastInput, float& s1, float& s2) noexcept;
 

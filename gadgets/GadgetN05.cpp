@@ -1,7 +1,5 @@
 #include "GadgetN05.h"
 
-#include "dsp/WideUnits.h"
-
 #include "dsp/Float4Kernels.h"
 #include "dsp/Float4Select.h"
 #include "dsp/PairKernels.h"
@@ -9,7 +7,7 @@
 #include <array>
 
 GadgetN05::GadgetN05()
-    : Gadgets ("Zoruduvodo", 9, 3, { "Feed", "Freq", "Tone", "" }, { 0.0f, 0.5f, 0.5f, 0.5f })
+    : WideLoops ("Zoruduvodo", 9, 3, { "Feed", "Freq", "Tone", "" }, { 0.0f, 0.5f, 0.5f, 0.5f })
 {
     description = "Zoruduvodo is here to have fun with feedback, the kind some commercial pedals and distortion "
                   "plug-ins are built around. In front of the right amplifier simulation it can sound just right. "
@@ -44,11 +42,6 @@ void GadgetN05::updateInternals()
     const float t = dsp::OnePoleFilter::prewarp (62.831856f, rate);
     gainSmoother.setLowpass (t);
     delaySmoother.setLowpass (t);
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN05::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN05::render (float* left, float* right, int n, float) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/OnePoleFilter.h"
 #include "dsp/ToneControl.h"
@@ -9,7 +9,7 @@
 // short delay line into an arctangent soft clipper, so the loop howls at a pitch set by the
 // delay. A downward expander on the playing level lets the feedback grow in only while a
 // note decays below the threshold; a one-knob tone control shapes what enters the loop.
-class GadgetN05 final : public Gadgets
+class GadgetN05 final : public WideLoops<GadgetN05>
 {
 public:
     GadgetN05();
@@ -22,7 +22,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN05>;
 
     dsp::ToneControl toneLeft, toneRight;
     float feedAmount = 0.0f;

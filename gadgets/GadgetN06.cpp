@@ -1,9 +1,7 @@
 #include "GadgetN06.h"
 
-#include "dsp/WideUnits.h"
-
 GadgetN06::GadgetN06()
-    : Gadgets ("Rureroveza", 5, 4, { "Delay", "Feedback", "LFO", "Env" }, { 0.5f, 0.5f, 0.0f, 0.5f })
+    : WideLoops ("Rureroveza", 5, 4, { "Delay", "Feedback", "LFO", "Env" }, { 0.5f, 0.5f, 0.0f, 0.5f })
 {
     description = "I think it is not always that easy to find comb filter effects in plug-ins. That's why the "
                   "Rureroveza gadget has been developed here. It is the comb filter effect you have always dreamed "
@@ -21,11 +19,6 @@ void GadgetN06::updateInternals()
     sweep.setFromKnobs (control (3), control (2));
     lfoRate = dsp::knobToRate (control (2));
     dsp::setSweepEnvelopeTimes (envelope, rate);
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN06::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN06::render (float* left, float* right, int n, float) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/SweepEnvelope.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
@@ -9,7 +9,7 @@
 // "Rureroveza": a stereo comb filter whose delay (8 to 4095 samples) is set by a knob and
 // moved by a sine oscillator and by the playing level. Below the middle of its feedback
 // knob it is a feedforward comb, above it a feedback comb.
-class GadgetN06 final : public Gadgets
+class GadgetN06 final : public WideLoops<GadgetN06>
 {
 public:
     GadgetN06();
@@ -22,7 +22,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN06>;
 
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};   // running backward
     int writeIndex = 0;

@@ -1,7 +1,5 @@
 #include "GadgetN07.h"
 
-#include "dsp/WideUnits.h"
-
 #include "dsp/Float4Select.h"
 #include "dsp/Float4Tangent.h"
 #include "dsp/StateVariableFilter.h"
@@ -14,7 +12,7 @@
 #endif
 
 GadgetN07::GadgetN07()
-    : Gadgets ("Vozid Ezuzo Zoved", 11, 4, { "Course", "Reson", "LFO", "Env" }, { 0.0f, 0.5f, 0.0f, 0.5f })
+    : WideLoops ("Vozid Ezuzo Zoved", 11, 4, { "Course", "Reson", "LFO", "Env" }, { 0.0f, 0.5f, 0.0f, 0.5f })
 {
     description = "Some people like dogs, and some people like cats. That's why a Vozid Ezuzo zoved should have "
                   "been made for a long time for cat lovers playing guitar. This gadget is an attempt to transform "
@@ -104,11 +102,6 @@ void runFilters (float* left, float* right, int m, const Lanes* gs, const Lanes*
 }
 #endif
 } // namespace
-
-FRETWERK_WIDE_LOOPS void GadgetN07::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
-}
 
 void GadgetN07::render (float* left, float* right, int n, float) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/SweepEnvelope.h"
 #include "dsp/Lfo.h"
 #include "dsp/SweepPosition.h"
@@ -8,7 +8,7 @@
 // "Vozid Ezuzo Zoved": three resonant band-pass filters in parallel glide between two
 // vowel-like formant sets; their position follows a knob, a sine oscillator and the playing
 // level, like an envelope-driven wah. Only the band-pass outputs are heard, no dry signal.
-class GadgetN07 final : public Gadgets
+class GadgetN07 final : public WideLoops<GadgetN07>
 {
 public:
     GadgetN07();
@@ -25,7 +25,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN07>;
 
     std::array<float, numFormants> g {}, k {}, h {};
     std::array<float, numFormants> leftA {}, leftB {}, rightA {}, rightB {};

@@ -1,7 +1,5 @@
 #include "GadgetN08.h"
 
-#include "dsp/WideUnits.h"
-
 #include "dsp/CornerLimit.h"
 #include "dsp/Float4Kernels.h"
 #include "dsp/Float4Pairs.h"
@@ -13,7 +11,7 @@
 #include <cmath>
 
 GadgetN08::GadgetN08()
-    : Gadgets ("Dozoreradadod", 4, 3, { "Limit", "Flutter", "Hiss", "" }, { 0.5f, 0.0f, 0.0f, 0.5f })
+    : WideLoops ("Dozoreradadod", 4, 3, { "Limit", "Flutter", "Hiss", "" }, { 0.5f, 0.0f, 0.0f, 0.5f })
 {
     description = "Because everybody thinks the tape recorder emulation plug-ins are great, such an emulation had "
                   "to be added here. This gadget models as accurately as possible the only tape recorder I have at "
@@ -140,11 +138,6 @@ void writePair (float* line, int writeIndex, dsp::Float4 x) noexcept
     dsp::storePair (x, line + 2 * (writeIndex == 0 ? GadgetN08::bufferSize : writeIndex));
 }
 } // namespace
-
-FRETWERK_WIDE_LOOPS void GadgetN08::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
-}
 
 void GadgetN08::render (float* left, float* right, int n, float) noexcept
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Convolution.h"
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
@@ -14,7 +14,7 @@
 // the signal, pink hiss joins it, the tape saturates, wow and flutter delays bend the pitch,
 // a lowpass closes as the input gets louder, de-emphasis restores the balance, and the
 // recorder's own small speaker (library impulse 0) shapes the result.
-class GadgetN08 final : public Gadgets
+class GadgetN08 final : public WideLoops<GadgetN08>
 {
 public:
     GadgetN08();
@@ -41,7 +41,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN08>;
 
     struct Biquad
     {

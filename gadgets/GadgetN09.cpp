@@ -1,9 +1,7 @@
 #include "GadgetN09.h"
 
-#include "dsp/WideUnits.h"
-
 GadgetN09::GadgetN09()
-    : Gadgets ("Zuzeza", 10, 3, { "Rate", "Thresh.", "Release", "" }, { 0.5f, 0.5f, 0.7f, 0.5f })
+    : WideLoops ("Zuzeza", 10, 3, { "Rate", "Thresh.", "Release", "" }, { 0.5f, 0.5f, 0.7f, 0.5f })
 {
     description = "The Zuzeza is an effect made to cut the sound from your guitar at the rate you choose, like a "
                   "noise gate put in the hands of your kids while you are playing. Turn the rate up and dig in, "
@@ -29,11 +27,6 @@ void GadgetN09::updateInternals()
 
     rate = std::pow (200.0f, control (0) * 2.0f - 1.0f);
     increment = (float) ((double) (rate * dsp::twoPi) / sampleRate);
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN09::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN09::render (float* left, float* right, int n, float) noexcept

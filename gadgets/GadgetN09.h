@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/OnePoleFilter.h"
 
 // "Zuzeza": rhythmic gate: a downward expander that a free-running oscillator switches on for
 // the first half of each period and off for the second.
-class GadgetN09 final : public Gadgets
+class GadgetN09 final : public WideLoops<GadgetN09>
 {
 public:
     GadgetN09();
@@ -16,7 +16,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN09>;
 
     dsp::EnvelopeFollower envelope;   // power form, 200 Hz detector and attack
     dsp::ExpanderGain expander;

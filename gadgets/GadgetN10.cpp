@@ -1,7 +1,5 @@
 #include "GadgetN10.h"
 
-#include "dsp/WideUnits.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -104,7 +102,7 @@ inline void flushState (double& x) noexcept
 } // namespace
 
 GadgetN10::GadgetN10()
-    : Gadgets ("Zeverodaz", 8, 4, { "Cutoff", "Reson", "LFO", "Env" }, { 1.0f, 0.5f, 0.0f, 0.5f })
+    : WideLoops ("Zeverodaz", 8, 4, { "Cutoff", "Reson", "LFO", "Env" }, { 1.0f, 0.5f, 0.0f, 0.5f })
 {
     description = "The zeverodaz is an attempt to model a very famous synth diode ladder filter... but not the one "
                   "you all think about. I have tried to make something usable from it for electric guitar sounds, "
@@ -236,11 +234,6 @@ void GadgetN10::Ladder::flush() noexcept
     flushState (s2);
     flushState (s3);
     flushState (s4);
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN10::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN10::render (float* left, float* right, int n, float) noexcept

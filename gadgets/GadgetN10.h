@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/Lfo.h"
 #include "dsp/SweepPosition.h"
@@ -9,7 +9,7 @@
 
 // "Zeverodaz": four-pole diode-ladder lowpass, solved per sample as a zero-delay-feedback
 // network, its cutoff swept by an oscillator and the playing level.
-class GadgetN10 final : public Gadgets
+class GadgetN10 final : public WideLoops<GadgetN10>
 {
 public:
     GadgetN10();
@@ -25,7 +25,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN10>;
 
     // One channel of the ladder between blocks: the previous input and the four capacitor
     // states. Within a block both channels are solved side by side.

@@ -1,11 +1,9 @@
 #include "GadgetN11.h"
 
-#include "dsp/WideUnits.h"
-
 #include <algorithm>
 
 GadgetN11::GadgetN11()
-    : Gadgets ("Varuroveda", 7, 3, { "Tone", "Dry", "Wet", "" }, { 0.5f, 0.0f, 1.0f, 0.5f }),
+    : WideLoops ("Varuroveda", 7, 3, { "Tone", "Dry", "Wet", "" }, { 0.5f, 0.0f, 1.0f, 0.5f }),
       scratch (2, 1)
 {
     description = "Convolution usually serves for reverberation, or for the impulse response of a speaker cabinet. "
@@ -49,11 +47,6 @@ void GadgetN11::updateInternals()
         engineL.requestImpulse (wanted + 1, sampleRate, blockSize);
         engineR.requestImpulse (wanted + 1, sampleRate, blockSize);
     }
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN11::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN11::render (float* left, float* right, int n, float) noexcept

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Convolution.h"
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/ToneControl.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // "Varuroveda": convolves each channel with one of eight short impulses taken from ordinary
 // sounds, mixes the result with the dry signal and tilts the mix with one tone knob.
-class GadgetN11 final : public Gadgets
+class GadgetN11 final : public WideLoops<GadgetN11>
 {
 public:
     GadgetN11();
@@ -23,7 +23,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN11>;
 
     void processPiece (float* left, float* right, int n) noexcept;
 

@@ -1,11 +1,9 @@
 #include "GadgetN12.h"
 
-#include "dsp/WideUnits.h"
-
 #include <cmath>
 
 GadgetN12::GadgetN12()
-    : Gadgets ("Vaduzavadura RA", 6, 3, { "Bass", "Medium", "Treble", "" }, { 0.5f, 0.5f, 0.5f, 0.5f })
+    : WideLoops ("Vaduzavadura RA", 6, 3, { "Bass", "Medium", "Treble", "" }, { 0.5f, 0.5f, 0.5f, 0.5f })
 {
     description = "This pedal is a virtual analog emulation of the tonestack you can find in a very famous guitar "
                   "amplifier. Tonestacks have always been employing funny ways to change the frequency response of "
@@ -82,11 +80,6 @@ void GadgetN12::updateInternals()
     c2 = (2.0f * B1 * T2 - 4.0f * B2 * T + 8.0f * B3) / D;
 
     gain = outputGain;
-}
-
-FRETWERK_WIDE_LOOPS void GadgetN12::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
 }
 
 void GadgetN12::render (float* left, float* right, int n, float) noexcept

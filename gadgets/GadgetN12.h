@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 
 // "Vaduzavadura RA": amplifier tone stack: the third-order analog network of bass, middle and
 // treble potentiometers, brought to the sample rate by the bilinear transform.
-class GadgetN12 final : public Gadgets
+class GadgetN12 final : public WideLoops<GadgetN12>
 {
 public:
     GadgetN12();
@@ -17,7 +17,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN12>;
 
     void keepSlowestPoleInside (float intendedSum) noexcept;
 

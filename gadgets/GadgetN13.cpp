@@ -1,7 +1,5 @@
 #include "GadgetN13.h"
 
-#include "dsp/WideUnits.h"
-
 #include "dsp/DoubleKernels.h"
 #include "dsp/Float4.h"
 #include "dsp/Float4Pairs.h"
@@ -10,7 +8,7 @@
 #include <cmath>
 
 GadgetN13::GadgetN13()
-    : Gadgets ("Dazari Rovazi", 12, 4, { "Slow LFO", "Fast LFO", "Dry/Wet", "Slow/Fast" }, { 0.5f, 0.5f, 1.0f, 0.0f })
+    : WideLoops ("Dazari Rovazi", 12, 4, { "Slow LFO", "Fast LFO", "Dry/Wet", "Slow/Fast" }, { 0.5f, 0.5f, 1.0f, 0.0f })
 {
     description = "The Dazari Rovazi is a simplified emulation of a rotating Leslie Speaker. It is most commonly "
                   "associated with the Hammond organ, but it can sound very good on guitars and other instruments. "
@@ -73,11 +71,6 @@ inline int floorToInt (float x) noexcept
 }
 #endif
 } // namespace
-
-FRETWERK_WIDE_LOOPS void GadgetN13::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
-}
 
 void GadgetN13::render (float* left, float* right, int n, float) noexcept
 {

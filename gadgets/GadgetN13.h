@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/OnePoleFilter.h"
 #include "dsp/StateVariableFilter.h"
 
@@ -8,7 +8,7 @@
 // a horn (treble) band; each band is read from a short delay line at two points that a rotor
 // moves in opposite directions (Doppler) and weights with the same rotor (amplitude). The drum
 // follows speed changes slowly, the horn quickly, so switching speed spins them up unevenly.
-class GadgetN13 final : public Gadgets
+class GadgetN13 final : public WideLoops<GadgetN13>
 {
 public:
     GadgetN13();
@@ -29,7 +29,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN13>;
 
     // One spare cell after the last repeats cell 0, so a read at the last cell finds its
     // neighbour right behind it and both come in one load.

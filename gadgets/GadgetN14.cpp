@@ -1,7 +1,5 @@
 #include "GadgetN14.h"
 
-#include "dsp/WideUnits.h"
-
 #include "dsp/AllpassRead.h"
 #include "dsp/DoubleKernels.h"
 #include "dsp/Float4.h"
@@ -19,7 +17,7 @@ constexpr float chorusRate = 0.6f;
 } // namespace
 
 GadgetN14::GadgetN14()
-    : Gadgets ("Zudirire", 13, 3, { "Sens.", "Attack", "Depth", "" }, { 0.5f, 0.5f, 0.0f, 0.5f })
+    : WideLoops ("Zudirire", 13, 3, { "Sens.", "Attack", "Depth", "" }, { 0.5f, 0.5f, 0.0f, 0.5f })
 {
     description = "Zudirire is an auto-swell effect, which fades-in the volume of the guitar sound when the "
                   "strings are attacked, to perform violining or ambient kind of sounds without the need of a "
@@ -100,11 +98,6 @@ inline bool levelAbove (float env, float thresholdDb, LevelBounds b) noexcept
     return levelDb (env) > thresholdDb;
 }
 } // namespace
-
-FRETWERK_WIDE_LOOPS void GadgetN14::renderWide (float* left, float* right, int n, float tempoBpm) noexcept
-{
-    render (left, right, n, tempoBpm);
-}
 
 void GadgetN14::render (float* left, float* right, int n, float) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gadgets.h"
+#include "WideLoops.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
 
@@ -8,7 +8,7 @@
 // then rises from -60 dB to 0 dB along a straight line in decibels; a 30 ms look-ahead lets the
 // fade begin just before the attack is heard. "Depth" mixes in a short chorus with negative
 // feedback under a gentle stereo tremolo.
-class GadgetN14 final : public Gadgets
+class GadgetN14 final : public WideLoops<GadgetN14>
 {
 public:
     GadgetN14();
@@ -29,7 +29,7 @@ public:
 
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
-    void renderWide (float* left, float* right, int n, float tempoBpm) noexcept override;
+    friend class WideLoops<GadgetN14>;
 
     float onThreshold = -30.0f;      // dB
     float release = 0.0f;            // detector release coefficient, 50 ms

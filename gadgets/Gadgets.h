@@ -57,8 +57,9 @@ protected:
         return true;
     }
 
-    // A gadget's processing: render holds the loop; a gadget whose loop gains from wider
-    // units overrides renderWide with a twin marked FRETWERK_WIDE_LOOPS that only calls it.
+    // A gadget's processing: render holds the loop; renderWide is its twin for the wider
+    // units, which WideLoops writes once for every gadget (the plain loop by default, as test
+    // stand-ins have it).
     virtual void render (float* left, float* right, int numSamples, float tempoBpm) noexcept = 0;
     virtual void renderWide (float* left, float* right, int numSamples, float tempoBpm) noexcept
     {

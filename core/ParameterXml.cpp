@@ -138,6 +138,11 @@ bool hasRefusedMarkup (const char* utf8, size_t numBytes) noexcept
     return false;
 }
 
+bool isSafeText (const char* utf8, size_t numBytes) noexcept
+{
+    return isValidText (utf8, numBytes) && withinElementLimit (utf8, numBytes) && ! hasRefusedMarkup (utf8, numBytes);
+}
+
 namespace
 {
 void appendUtf8 (std::string& out, juce::uint32 codePoint)
@@ -234,8 +239,7 @@ std::unique_ptr<juce::XmlElement> parseDocument (const juce::String& text)
 {
     // The raw bytes, measured without decoding them: text read from a file may not be UTF-8.
     const char* raw = text.toRawUTF8();
-    const auto numBytes = std::strlen (raw);
-    if (! isValidText (raw, numBytes) || ! withinElementLimit (raw, numBytes) || hasRefusedMarkup (raw, numBytes))
+    if (! isSafeText (raw, std::strlen (raw)))
         return {};
     return juce::parseXML (text);
 }
@@ -252,8 +256,7 @@ bool valuesAreSafe (const juce::XmlElement& element)
     auto isSafe = [] (const juce::String& value)
     {
         const char* raw = value.toRawUTF8();
-        const auto numBytes = std::strlen (raw);
-        return withinElementLimit (raw, numBytes) && ! hasRefusedMarkup (raw, numBytes);
+        return isSafeText (raw, std::strlen (raw));
     };
 
     if (element.isTextElement())

@@ -42,6 +42,9 @@ bool isValidText (const char* utf8, size_t numBytes) noexcept;
 //   and followed by text, the reader steps back before it for ever.
 bool hasRefusedMarkup (const char* utf8, size_t numBytes) noexcept;
 
+// All three checks above: text that the framework's reader may be given.
+bool isSafeText (const char* utf8, size_t numBytes) noexcept;
+
 // A file's bytes as text: UTF-8 (a leading byte-order mark is dropped) or UTF-16 of either
 // byte order when it starts with its byte-order mark, as text editors save. Anything else that
 // is not well-formed UTF-8 up to its first zero byte gives nothing.

@@ -151,14 +151,20 @@ juce::StringArray PresetManager::getFolderNames() const
 
 juce::StringArray PresetManager::getPresetNames (int folderIndex) const
 {
-    juce::StringArray names;
     const auto folders = getFolderNames();
-    if (folderIndex < 0 || folderIndex >= folders.size() || rootFolder == juce::File())
-        return names;
+    if (folderIndex < 0 || folderIndex >= folders.size())
+        return {};
+    return presetNamesIn (folders[folderIndex]);
+}
 
-    names = presetFileNames (childNamed (rootFolder, folders[folderIndex]));
+juce::StringArray PresetManager::presetNamesIn (const juce::String& category) const
+{
+    if (rootFolder == juce::File())
+        return {};
+
+    auto names = presetFileNames (childNamed (rootFolder, category));
     if (userFolder != juce::File())
-        appendMissing (names, presetFileNames (childNamed (userFolder, folders[folderIndex])));
+        appendMissing (names, presetFileNames (childNamed (userFolder, category)));
     return names;
 }
 
@@ -167,18 +173,18 @@ juce::File PresetManager::getPresetFile (int folderIndex, int fileIndex) const
     if (folderIndex < 0)
         return {};
 
-    const auto folders = getFolderNames();
-    const auto names = getPresetNames (folderIndex);
+    const auto category = getFolderNames()[folderIndex];
+    const auto names = category.isEmpty() ? juce::StringArray() : presetNamesIn (category);
     if (fileIndex < 0 || fileIndex >= names.size())
         return {};
 
     if (userFolder != juce::File())
     {
-        const auto own = childNamed (childNamed (userFolder, folders[folderIndex]), names[fileIndex]);
+        const auto own = childNamed (childNamed (userFolder, category), names[fileIndex]);
         if (own.existsAsFile())
             return own;
     }
-    return childNamed (childNamed (rootFolder, folders[folderIndex]), names[fileIndex]);
+    return childNamed (childNamed (rootFolder, category), names[fileIndex]);
 }
 
 void PresetManager::findPreset (const juce::File& file, int& folderIndex, int& fileIndex) const
@@ -266,14 +272,16 @@ PresetManager::ReadResult PresetManager::readValues (const juce::MemoryBlock& by
 {
     // Checked as bytes: turning broken UTF-8 into a string already decodes past its end.
     const auto xml = ParameterXml::parseDocument (bytes.getData(), bytes.getSize());
-    if (xml == nullptr)
-        return ReadResult::notAPreset;
+    return xml != nullptr ? readValues (*xml, target) : ReadResult::notAPreset;
+}
 
-    const int count = NumberText::intAttribute (*xml, "NumParameters");
+PresetManager::ReadResult PresetManager::readValues (const juce::XmlElement& document, ParameterBank& target)
+{
+    const int count = NumberText::intAttribute (document, "NumParameters");
     if (count > ParameterBank::numParameters)
         return ReadResult::tooManyParameters;
 
-    ParameterXml::readParameters (*xml, target, count);
+    ParameterXml::readParameters (document, target, count);
     return ReadResult::values;
 }
 

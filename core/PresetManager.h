@@ -80,6 +80,8 @@ public:
     };
     // Reads the values a preset document holds (UTF-8, or UTF-16 after its byte-order mark).
     static ReadResult readValues (const juce::MemoryBlock& bytes, ParameterBank& bank);
+    // The same for a document already parsed (through ParameterXml::parseDocument).
+    static ReadResult readValues (const juce::XmlElement& document, ParameterBank& bank);
 
     juce::File rootFolder;
     juce::File userFolder;      // empty when there is only one library
@@ -89,6 +91,8 @@ public:
 private:
     void createRootIfMissing();
     bool isLibraryRoot (const juce::File& folder) const;
+    // The presets of one category in both libraries, by its name.
+    juce::StringArray presetNamesIn (const juce::String& category) const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

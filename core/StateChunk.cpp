@@ -54,10 +54,7 @@ bool read (const void* data, int sizeInBytes, ParameterBank& bank, PresetManager
         declared = juce::ByteOrder::swapIfBigEndian (declared);
         const auto textBytes = std::min ((size_t) sizeInBytes - 8, (size_t) declared);
         const auto end = std::find (bytes + 8, bytes + 8 + textBytes, '\0');
-        const auto textLength = (size_t) (end - (bytes + 8));
-        if (! ParameterXml::isValidText (bytes + 8, textLength)
-            || ! ParameterXml::withinElementLimit (bytes + 8, (size_t) sizeInBytes - 8)
-            || ParameterXml::hasRefusedMarkup (bytes + 8, textLength))
+        if (! ParameterXml::isSafeText (bytes + 8, (size_t) (end - (bytes + 8))))
             return false;
     }
 

@@ -218,7 +218,7 @@ void loadPresetFile (FretwerkAudioProcessor& processor, const juce::File& file)
     if (xml == nullptr || ! xml->hasAttribute ("NumParameters"))
         fail (notAPreset);
 
-    switch (PresetManager::readValues (bytes, processor.parameters))
+    switch (PresetManager::readValues (*xml, processor.parameters))
     {
         case PresetManager::ReadResult::values:
             break;

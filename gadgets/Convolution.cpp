@@ -6,22 +6,9 @@
  #include "FretwerkResources.h"
 #endif
 
-#if defined (__SSE__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 1)
- #include <xmmintrin.h>
- #define FRETWERK_CONVOLUTION_SSE 1
-#else
- #define FRETWERK_CONVOLUTION_SSE 0
-#endif
-
-// Wider kernels with fused multiply-adds for processors that have them, chosen at run time.
-// Not on Windows, where the compilers do not keep the stack aligned for 256-bit spills.
-#if (defined (__x86_64__) || defined (__i386__)) && defined (__GNUC__) && ! defined (_WIN32)
- #include <immintrin.h>
- #define FRETWERK_CONVOLUTION_AVX 1
- #define FRETWERK_AVX_TARGET __attribute__ ((target ("avx2,fma")))
-#else
- #define FRETWERK_CONVOLUTION_AVX 0
-#endif
+#include "dsp/simd/Float4.h"
+#include "dsp/simd/Float8.h"
+#include "dsp/simd/WideUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +39,6 @@ TapCache& tapCache()
     return cache;
 }
 
-bool hasWideKernels() noexcept;
 } // namespace
 
 bool Convolution::makeTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
@@ -95,7 +81,7 @@ bool Convolution::loadTaps (int index, double sampleRate, std::array<float, numT
 }
 
 Convolution::Convolution (bool allowWideKernels)
-    : juce::Thread (juce::String()), wideKernels (allowWideKernels && hasWideKernels())
+    : juce::Thread (juce::String()), wideKernels (allowWideKernels && dsp::wideUnits())
 {
 }
 
@@ -241,79 +227,72 @@ static_assert (P % 8 == 0 && P * (Q + 1) >= Convolution::numTaps && P * Q < Conv
 // The direct part: out[i] = tail[i] + sum over k < P of head[k] input[i - k], the taps added
 // in order. Returns how many of the n outputs it wrote, from the first; each kernel leaves
 // the rest to the next narrower one.
-#if FRETWERK_CONVOLUTION_AVX
-FRETWERK_AVX_TARGET int directWide (const float* input, const float* tail, const float* head, float* out, int n) noexcept
+// The wide units take eight outputs per register and add each product with one rounding.
+FRETWERK_WIDE_TARGET int directWide (const float* input, const float* tail, const float* head, float* out, int n) noexcept
 {
+    using dsp::Float8;
     int i = 0;
     for (; i + 32 <= n; i += 32)
     {
-        __m256 a0 = _mm256_loadu_ps (tail + i), a1 = _mm256_loadu_ps (tail + i + 8);
-        __m256 a2 = _mm256_loadu_ps (tail + i + 16), a3 = _mm256_loadu_ps (tail + i + 24);
+        Float8 a0 = Float8::load (tail + i), a1 = Float8::load (tail + i + 8);
+        Float8 a2 = Float8::load (tail + i + 16), a3 = Float8::load (tail + i + 24);
         const float* x = input + i;
         for (int k = 0; k < P; ++k, --x)
         {
-            const __m256 c = _mm256_broadcast_ss (head + k);
-            a0 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x), a0);
-            a1 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 8), a1);
-            a2 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 16), a2);
-            a3 = _mm256_fmadd_ps (c, _mm256_loadu_ps (x + 24), a3);
+            const Float8 c = Float8::fill (head + k);
+            a0 = Float8::multiplyAdd (c, Float8::load (x), a0);
+            a1 = Float8::multiplyAdd (c, Float8::load (x + 8), a1);
+            a2 = Float8::multiplyAdd (c, Float8::load (x + 16), a2);
+            a3 = Float8::multiplyAdd (c, Float8::load (x + 24), a3);
         }
-        _mm256_storeu_ps (out + i, a0);
-        _mm256_storeu_ps (out + i + 8, a1);
-        _mm256_storeu_ps (out + i + 16, a2);
-        _mm256_storeu_ps (out + i + 24, a3);
+        a0.store (out + i);
+        a1.store (out + i + 8);
+        a2.store (out + i + 16);
+        a3.store (out + i + 24);
     }
     for (; i + 8 <= n; i += 8)
     {
-        __m256 a0 = _mm256_loadu_ps (tail + i);
+        Float8 a0 = Float8::load (tail + i);
         const float* x = input + i;
         for (int k = 0; k < P; ++k, --x)
-            a0 = _mm256_fmadd_ps (_mm256_broadcast_ss (head + k), _mm256_loadu_ps (x), a0);
-        _mm256_storeu_ps (out + i, a0);
+            a0 = Float8::multiplyAdd (Float8::fill (head + k), Float8::load (x), a0);
+        a0.store (out + i);
     }
     return i;
 }
-#endif
 
 void direct (const float* input, const float* tail, const float* head, float* out, int n, bool wide) noexcept
 {
-    int i = 0;
-   #if FRETWERK_CONVOLUTION_AVX
-    if (wide)
-        i = directWide (input, tail, head, out, n);
-   #else
-    juce::ignoreUnused (wide);
-   #endif
-   #if FRETWERK_CONVOLUTION_SSE
+    using dsp::Float4;
+    int i = wide ? directWide (input, tail, head, out, n) : 0;
     // Sixteen outputs at a time stay in four registers while the taps go by, so nothing is
     // stored until the group is done; then groups of four.
     for (; i + 16 <= n; i += 16)
     {
-        __m128 a0 = _mm_loadu_ps (tail + i), a1 = _mm_loadu_ps (tail + i + 4);
-        __m128 a2 = _mm_loadu_ps (tail + i + 8), a3 = _mm_loadu_ps (tail + i + 12);
+        Float4 a0 = Float4::load (tail + i), a1 = Float4::load (tail + i + 4);
+        Float4 a2 = Float4::load (tail + i + 8), a3 = Float4::load (tail + i + 12);
         const float* x = input + i;
         for (int k = 0; k < P; ++k, --x)
         {
-            const __m128 c = _mm_set1_ps (head[k]);
-            a0 = _mm_add_ps (a0, _mm_mul_ps (c, _mm_loadu_ps (x)));
-            a1 = _mm_add_ps (a1, _mm_mul_ps (c, _mm_loadu_ps (x + 4)));
-            a2 = _mm_add_ps (a2, _mm_mul_ps (c, _mm_loadu_ps (x + 8)));
-            a3 = _mm_add_ps (a3, _mm_mul_ps (c, _mm_loadu_ps (x + 12)));
+            const Float4 c = Float4::fill (head[k]);
+            a0 = a0 + c * Float4::load (x);
+            a1 = a1 + c * Float4::load (x + 4);
+            a2 = a2 + c * Float4::load (x + 8);
+            a3 = a3 + c * Float4::load (x + 12);
         }
-        _mm_storeu_ps (out + i, a0);
-        _mm_storeu_ps (out + i + 4, a1);
-        _mm_storeu_ps (out + i + 8, a2);
-        _mm_storeu_ps (out + i + 12, a3);
+        a0.store (out + i);
+        a1.store (out + i + 4);
+        a2.store (out + i + 8);
+        a3.store (out + i + 12);
     }
     for (; i + 4 <= n; i += 4)
     {
-        __m128 a0 = _mm_loadu_ps (tail + i);
+        Float4 a0 = Float4::load (tail + i);
         const float* x = input + i;
         for (int k = 0; k < P; ++k, --x)
-            a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_set1_ps (head[k]), _mm_loadu_ps (x)));
-        _mm_storeu_ps (out + i, a0);
+            a0 = a0 + Float4::fill (head[k]) * Float4::load (x);
+        a0.store (out + i);
     }
-   #endif
     for (; i < n; ++i)
     {
         float acc = tail[i];
@@ -327,54 +306,48 @@ void direct (const float* input, const float* tail, const float* head, float* ou
 // spectra x[p], bin by bin, each bin's sum kept in a register until all partitions are in.
 // Bins 1 .. P-1 are complex (real part at k, imaginary part at P + k); bin 0 and the Nyquist
 // bin are real and share the slots of bin 0, so they are summed apart afterwards.
-#if FRETWERK_CONVOLUTION_AVX
-FRETWERK_AVX_TARGET void multiplyAccumulateWide (const float* h, const float* const* x, float* y) noexcept
+FRETWERK_WIDE_TARGET void multiplyAccumulateWide (const float* h, const float* const* x, float* y) noexcept
 {
+    using dsp::Float8;
     for (int k = 0; k < P; k += 8)
     {
-        __m256 sumRe = _mm256_setzero_ps(), sumIm = _mm256_setzero_ps();
+        Float8 sumRe = Float8::zero(), sumIm = Float8::zero();
         for (int p = 0; p < Q; ++p)
         {
             const float* hp = h + p * frameSize;
-            const __m256 hr = _mm256_load_ps (hp + k), hi = _mm256_load_ps (hp + P + k);
-            const __m256 xr = _mm256_load_ps (x[p] + k), xi = _mm256_load_ps (x[p] + P + k);
-            sumRe = _mm256_fnmadd_ps (hi, xi, _mm256_fmadd_ps (hr, xr, sumRe));
-            sumIm = _mm256_fmadd_ps (hi, xr, _mm256_fmadd_ps (hr, xi, sumIm));
+            const Float8 hr = Float8::load (hp + k), hi = Float8::load (hp + P + k);
+            const Float8 xr = Float8::load (x[p] + k), xi = Float8::load (x[p] + P + k);
+            sumRe = Float8::negMultiplyAdd (hi, xi, Float8::multiplyAdd (hr, xr, sumRe));
+            sumIm = Float8::multiplyAdd (hi, xr, Float8::multiplyAdd (hr, xi, sumIm));
         }
-        _mm256_store_ps (y + k, sumRe);
-        _mm256_store_ps (y + P + k, sumIm);
+        sumRe.store (y + k);
+        sumIm.store (y + P + k);
     }
 }
-#endif
 
 void multiplyAccumulate (const float* h, const float* const* x, float* y, bool wide) noexcept
 {
+    using dsp::Float4;
     int k = 0;
-   #if FRETWERK_CONVOLUTION_AVX
     if (wide)
     {
         multiplyAccumulateWide (h, x, y);
         k = P;
     }
-   #else
-    juce::ignoreUnused (wide);
-   #endif
-   #if FRETWERK_CONVOLUTION_SSE
     for (; k + 4 <= P; k += 4)
     {
-        __m128 sumRe = _mm_setzero_ps(), sumIm = _mm_setzero_ps();
+        Float4 sumRe = Float4::zero(), sumIm = Float4::zero();
         for (int p = 0; p < Q; ++p)
         {
             const float* hp = h + p * frameSize;
-            const __m128 hr = _mm_load_ps (hp + k), hi = _mm_load_ps (hp + P + k);
-            const __m128 xr = _mm_load_ps (x[p] + k), xi = _mm_load_ps (x[p] + P + k);
-            sumRe = _mm_add_ps (sumRe, _mm_sub_ps (_mm_mul_ps (hr, xr), _mm_mul_ps (hi, xi)));
-            sumIm = _mm_add_ps (sumIm, _mm_add_ps (_mm_mul_ps (hr, xi), _mm_mul_ps (hi, xr)));
+            const Float4 hr = Float4::load (hp + k), hi = Float4::load (hp + P + k);
+            const Float4 xr = Float4::load (x[p] + k), xi = Float4::load (x[p] + P + k);
+            sumRe = sumRe + (hr * xr - hi * xi);
+            sumIm = sumIm + (hr * xi + hi * xr);
         }
-        _mm_store_ps (y + k, sumRe);
-        _mm_store_ps (y + P + k, sumIm);
+        sumRe.store (y + k);
+        sumIm.store (y + P + k);
     }
-   #endif
     for (; k < P; ++k)
     {
         float sumRe = 0.0f, sumIm = 0.0f;
@@ -399,15 +372,6 @@ void multiplyAccumulate (const float* h, const float* const* x, float* y, bool w
     y[P] = nyquist;
 }
 
-bool hasWideKernels() noexcept
-{
-   #if FRETWERK_CONVOLUTION_AVX
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-   #else
-    return false;
-   #endif
-}
 } // namespace
 
 void Convolution::convolveSegment (float* samples, int n) noexcept

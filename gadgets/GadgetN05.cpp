@@ -1,7 +1,7 @@
 #include "GadgetN05.h"
 
 #include "dsp/Float4Kernels.h"
-#include "dsp/Float4Select.h"
+#include "dsp/simd/Float4.h"
 #include "dsp/PairKernels.h"
 
 #include <array>

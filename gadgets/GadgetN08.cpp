@@ -3,7 +3,7 @@
 #include "dsp/CornerLimit.h"
 #include "dsp/Float4Kernels.h"
 #include "dsp/Float4Pairs.h"
-#include "dsp/Float4Select.h"
+#include "dsp/simd/Float4.h"
 #include "dsp/HissKernels.h"
 #include "dsp/RandomDraws.h"
 

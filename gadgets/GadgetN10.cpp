@@ -4,51 +4,14 @@
 #include <array>
 #include <cmath>
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <emmintrin.h>
- #define FRETWERK_LADDER_SSE2 1
-#endif
+#include "dsp/simd/Double2.h"
 
 namespace
 {
-// Two doubles, one per channel, that take part in the same arithmetic: the left channel's
-// ladder in the first, the right channel's in the second. With SSE2 one instruction serves
-// both; otherwise two plain doubles. Either way each channel gets exactly the operations of
-// a scalar solve.
-#if FRETWERK_LADDER_SSE2
-struct Pair
-{
-    __m128d v;
-
-    Pair (__m128d x) noexcept : v (x) {}
-    Pair (double x) noexcept : v (_mm_set1_pd (x)) {}
-    Pair (double l, double r) noexcept : v (_mm_set_pd (r, l)) {}
-
-    double left() const noexcept  { return _mm_cvtsd_f64 (v); }
-    double right() const noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
-};
-
-inline Pair operator+ (Pair a, Pair b) noexcept { return _mm_add_pd (a.v, b.v); }
-inline Pair operator- (Pair a, Pair b) noexcept { return _mm_sub_pd (a.v, b.v); }
-inline Pair operator* (Pair a, Pair b) noexcept { return _mm_mul_pd (a.v, b.v); }
-inline Pair operator/ (Pair a, Pair b) noexcept { return _mm_div_pd (a.v, b.v); }
-#else
-struct Pair
-{
-    double l, r;
-
-    Pair (double x) noexcept : l (x), r (x) {}
-    Pair (double left, double right) noexcept : l (left), r (right) {}
-
-    double left() const noexcept  { return l; }
-    double right() const noexcept { return r; }
-};
-
-inline Pair operator+ (Pair a, Pair b) noexcept { return { a.l + b.l, a.r + b.r }; }
-inline Pair operator- (Pair a, Pair b) noexcept { return { a.l - b.l, a.r - b.r }; }
-inline Pair operator* (Pair a, Pair b) noexcept { return { a.l * b.l, a.r * b.r }; }
-inline Pair operator/ (Pair a, Pair b) noexcept { return { a.l / b.l, a.r / b.r }; }
-#endif
+// Both channels' ladders are solved side by side: the left channel's in the first lane of a
+// Double2, the right channel's in the second, each getting exactly the operations of a scalar
+// solve.
+using dsp::Double2;
 
 constexpr double kappa = 0.5446623;    // coupling of the inner stages
 constexpr double lambda = 0.18155411;  // coupling of the last stage
@@ -79,17 +42,17 @@ constexpr DiodeRoots lastRoots = DiodeRoots::forCoupling (lambda);
 // (scale15 d) d beside d d; either way it is two products and a sum past the difference.
 struct Conductance
 {
-    Pair n, d;
+    Double2 n, d;
 };
 
-inline Conductance diodeConductance (Pair v, Pair scale15, Pair scaledA1, const DiodeRoots& r) noexcept
+inline Conductance diodeConductance (Double2 v, Double2 scale15, Double2 scaledA1, const DiodeRoots& r) noexcept
 {
-    const Pair q = v * v;
+    const Double2 q = v * v;
     return { ((scale15 * v) * v + scaledA1) * (q + r.a2), (q + r.b1) * (q + r.b2) };
 }
 
 // Twice the denominator of the same conductance, the doubling folded into the first factor.
-inline Pair doubledDenominator (Pair v, const DiodeRoots& r) noexcept
+inline Double2 doubledDenominator (Double2 v, const DiodeRoots& r) noexcept
 {
     return ((v + v) * v + 2.0 * r.b1) * (v * v + r.b2);
 }
@@ -159,63 +122,63 @@ namespace
 // Both channels' ladders: the four capacitor states and the previous input.
 struct LadderPair
 {
-    Pair s1, s2, s3, s4, previousInput;
+    Double2 s1, s2, s3, s4, previousInput;
 
     // One sample with g15 = g / 15, gk15 = g kappa / 15, gl15 = g lambda / 15; returns k y4 for
     // each channel.
-    Pair process (Pair x, Pair g15, Pair gk15, Pair gl15, Pair kr) noexcept
+    Double2 process (Double2 x, Double2 g15, Double2 gk15, Double2 gl15, Double2 kr) noexcept
     {
-        const Pair v1 = s2 - s1, v2 = s3 - s2, v3 = s4 - s3;
-        const Pair gka1 = gk15 * innerRoots.a1;
+        const Double2 v1 = s2 - s1, v2 = s3 - s2, v3 = s4 - s3;
+        const Double2 gka1 = gk15 * innerRoots.a1;
         const auto [n0, d0] = diodeConductance ((x + previousInput) * 0.5 - kr * s4, g15, g15 * inputRoots.a1, inputRoots);
         const auto [n1, d1] = diodeConductance (v1, gk15, gka1, innerRoots);
         const auto [n2, d2] = diodeConductance (v2, gk15, gka1, innerRoots);
         const auto [n3, d3] = diodeConductance (v3, gk15, gka1, innerRoots);
         const auto [n4, d4] = diodeConductance (s4, gl15, gl15 * lastRoots.a1, lastRoots);
-        const Pair twoD2 = doubledDenominator (v2, innerRoots);
-        const Pair twoD4 = doubledDenominator (s4, lastRoots);
+        const Double2 twoD2 = doubledDenominator (v2, innerRoots);
+        const Double2 twoD4 = doubledDenominator (s4, lastRoots);
 
         // Leading minors theta (from the input end) with their partners beta, trailing minors
         // phi (from the grounded end) with their partners gamma; each name carries the
         // denominators of the conductances in it (D = d1 d2 d3 d4). The ones on the way to the
         // determinant are expanded so that the conductances of a stage combine among
         // themselves first, which shortens the chain.
-        const Pair theta1 = d1 + n1;                                      // d1
-        const Pair beta2 = theta1 + n1;                                   // d1
-        const Pair theta2 = d1 * (d2 + n2) + n1 * (twoD2 + n2);          // d1 d2
-        const Pair n2beta2 = n2 * beta2;                                  // d1 d2
-        const Pair gamma4 = d4 + n4;                                      // d4
-        const Pair n3d4 = n3 * d4;                                        // d3 d4
-        const Pair phi4 = d3 * gamma4 + n3d4;                             // d3 d4
-        const Pair gamma3 = d3 * gamma4 + n3 * (twoD4 + n4);              // d3 d4
-        const Pair phi3 = d2 * gamma3 + n2 * phi4;                        // d2 d3 d4
-        const Pair phi2 = d1 * (phi3 + n2 * gamma3) + n1 * phi3;          // D
-        const Pair det = gamma3 * theta2 + n2beta2 * phi4;                // D
+        const Double2 theta1 = d1 + n1;                                      // d1
+        const Double2 beta2 = theta1 + n1;                                   // d1
+        const Double2 theta2 = d1 * (d2 + n2) + n1 * (twoD2 + n2);          // d1 d2
+        const Double2 n2beta2 = n2 * beta2;                                  // d1 d2
+        const Double2 gamma4 = d4 + n4;                                      // d4
+        const Double2 n3d4 = n3 * d4;                                        // d3 d4
+        const Double2 phi4 = d3 * gamma4 + n3d4;                             // d3 d4
+        const Double2 gamma3 = d3 * gamma4 + n3 * (twoD4 + n4);              // d3 d4
+        const Double2 phi3 = d2 * gamma3 + n2 * phi4;                        // d2 d3 d4
+        const Double2 phi2 = d1 * (phi3 + n2 * gamma3) + n1 * phi3;          // D
+        const Double2 det = gamma3 * theta2 + n2beta2 * phi4;                // D
 
         // Numerators of the outputs from the states alone (z), and (w) per unit of first-stage
         // drive.
-        const Pair n12 = n1 * n2;
-        const Pair w4 = n12 * n3d4;                                       // D
-        const Pair w3 = n12 * phi4;                                       // D
-        const Pair w2 = n1 * phi3;                                        // D
-        const Pair lower = phi3 * s2 + n2 * (phi4 * s3 + n3d4 * s4);     // d2 d3 d4
-        const Pair upper = theta2 * s3 + n2 * (theta1 * s2 + n1 * s1);   // d1 d2
-        const Pair z1 = phi2 * s1 + n1 * lower;                           // D
-        const Pair z2 = theta1 * lower + w2 * s1;                         // D
-        const Pair z3 = phi4 * upper + n3d4 * (theta2 * s4);              // D
+        const Double2 n12 = n1 * n2;
+        const Double2 w4 = n12 * n3d4;                                       // D
+        const Double2 w3 = n12 * phi4;                                       // D
+        const Double2 w2 = n1 * phi3;                                        // D
+        const Double2 lower = phi3 * s2 + n2 * (phi4 * s3 + n3d4 * s4);     // d2 d3 d4
+        const Double2 upper = theta2 * s3 + n2 * (theta1 * s2 + n1 * s1);   // d1 d2
+        const Double2 z1 = phi2 * s1 + n1 * lower;                           // D
+        const Double2 z2 = theta1 * lower + w2 * s1;                         // D
+        const Double2 z3 = phi4 * upper + n3d4 * (theta2 * s4);              // D
         // d4 theta3 s4 + n3 d4 upper, theta3 = d3 (theta2 + n2 beta2) + n3 theta2
-        const Pair z4 = ((d3 * s4) * d4) * (theta2 + n2beta2) + n3d4 * (s4 * theta2 + upper);   // D
+        const Double2 z4 = ((d3 * s4) * d4) * (theta2 + n2beta2) + n3d4 * (s4 * theta2 + upper);   // D
 
         // y4 = num / den, den = d0 det + k n0 w4. With the drive of the first stage
         // x - k y4 = d0 (x det - k z4) / den, each new state 2 yj - sj is one quotient over
         // det den: its numerator is ready while the determinant is being inverted, and the
         // states follow from the reciprocal in one product.
-        const Pair num = d0 * z4 + n0 * (x * w4);
-        const Pair den = d0 * det + kr * (n0 * w4);
-        const Pair r = 1.0 / (den * det);
-        const Pair numDet = num * det;
-        const Pair excess = x * det - kr * z4;
-        const Pair twoN0 = n0 + n0;
+        const Double2 num = d0 * z4 + n0 * (x * w4);
+        const Double2 den = d0 * det + kr * (n0 * w4);
+        const Double2 r = 1.0 / (den * det);
+        const Double2 numDet = num * det;
+        const Double2 excess = x * det - kr * z4;
+        const Double2 twoN0 = n0 + n0;
 
         s1 = ((z1 + z1) * den + (twoN0 * phi2) * excess) * r - s1;
         s2 = ((z2 + z2) * den + (twoN0 * w2) * excess) * r - s2;
@@ -252,9 +215,10 @@ void GadgetN10::render (float* left, float* right, int n, float) noexcept
     // The cutoff of a sample depends only on the inputs, never on the ladders, so it is
     // worked out for a stretch of samples first. The transcendental functions of neighbouring
     // samples then overlap, and the ladders run on their own, their two channels side by side.
-    LadderPair ladders { { ladderL.s1, ladderR.s1 }, { ladderL.s2, ladderR.s2 }, { ladderL.s3, ladderR.s3 },
-                         { ladderL.s4, ladderR.s4 }, { (double) ladderL.previousInput, (double) ladderR.previousInput } };
-    const Pair resonance ((double) k);
+    LadderPair ladders { Double2::of (ladderL.s1, ladderR.s1), Double2::of (ladderL.s2, ladderR.s2),
+                         Double2::of (ladderL.s3, ladderR.s3), Double2::of (ladderL.s4, ladderR.s4),
+                         Double2::of ((double) ladderL.previousInput, (double) ladderR.previousInput) };
+    const Double2 resonance = Double2::fill ((double) k);
 
     constexpr int stretch = 64;
     std::array<float, stretch> gains;
@@ -290,23 +254,23 @@ void GadgetN10::render (float* left, float* right, int n, float) noexcept
         for (int j = 0; j < count; ++j)
         {
             const double gain = gains[(size_t) j];
-            const Pair y = ladders.process (Pair ((double) l[j], (double) r[j]), gain * (1.0 / 15.0),
-                                            gain * (kappa / 15.0), gain * (lambda / 15.0), resonance);
-            l[j] = (float) y.left();
-            r[j] = (float) y.right();
+            const Double2 y = ladders.process (Double2::of ((double) l[j], (double) r[j]), Double2::fill (gain * (1.0 / 15.0)),
+                                               Double2::fill (gain * (kappa / 15.0)), Double2::fill (gain * (lambda / 15.0)), resonance);
+            l[j] = (float) y.first();
+            r[j] = (float) y.second();
         }
     }
 
-    ladderL.s1 = ladders.s1.left();
-    ladderL.s2 = ladders.s2.left();
-    ladderL.s3 = ladders.s3.left();
-    ladderL.s4 = ladders.s4.left();
-    ladderL.previousInput = (float) ladders.previousInput.left();
-    ladderR.s1 = ladders.s1.right();
-    ladderR.s2 = ladders.s2.right();
-    ladderR.s3 = ladders.s3.right();
-    ladderR.s4 = ladders.s4.right();
-    ladderR.previousInput = (float) ladders.previousInput.right();
+    ladderL.s1 = ladders.s1.first();
+    ladderL.s2 = ladders.s2.first();
+    ladderL.s3 = ladders.s3.first();
+    ladderL.s4 = ladders.s4.first();
+    ladderL.previousInput = (float) ladders.previousInput.first();
+    ladderR.s1 = ladders.s1.second();
+    ladderR.s2 = ladders.s2.second();
+    ladderR.s3 = ladders.s3.second();
+    ladderR.s4 = ladders.s4.second();
+    ladderR.previousInput = (float) ladders.previousInput.second();
 
     ladderL.flush();
     ladderR.flush();

@@ -1,7 +1,7 @@
 #include "GadgetN13.h"
 
 #include "dsp/DoubleKernels.h"
-#include "dsp/Float4.h"
+#include "dsp/simd/Float4.h"
 #include "dsp/Float4Pairs.h"
 
 #include <algorithm>
@@ -61,15 +61,6 @@ namespace
 {
 constexpr int chunkLength = 128;   // samples whose rotor angles are worked out together
 
-#ifndef FRETWERK_FLOAT4_SSE2
-// floorf for the read positions, which stay far inside the int range: truncation toward zero,
-// one less where that rounded a negative value up.
-inline int floorToInt (float x) noexcept
-{
-    const int t = (int) x;
-    return (float) t > x ? t - 1 : t;
-}
-#endif
 } // namespace
 
 void GadgetN13::render (float* left, float* right, int n, float) noexcept
@@ -238,28 +229,11 @@ void GadgetN13::render (float* left, float* right, int n, float) noexcept
             const Float4 delay = db0 * targets + delayState;
             delayState = db1 * targets - da1 * delay;
 
-#ifdef FRETWERK_FLOAT4_SSE2
-            // floorf of all four positions at once: truncate, then one less in the lanes where
-            // truncation rounded up (the compare mask reads as -1 there).
-            const __m128i truncated = _mm_cvttps_epi32 (delay.v);
-            const __m128 roundedUp = _mm_cmpgt_ps (_mm_cvtepi32_ps (truncated), delay.v);
-            const __m128i whole = _mm_add_epi32 (truncated, _mm_castps_si128 (roundedUp));
-            _mm_store_ps (tapWeight + 4 * i, _mm_sub_ps (one.v, _mm_sub_ps (delay.v, _mm_cvtepi32_ps (whole))));
-            const __m128i maskV = _mm_set1_epi32 (mask);
-            const __m128i nearIndex = _mm_and_si128 (_mm_add_epi32 (whole, _mm_set1_epi32 (writeIndex - i)), maskV);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (tapIndex + 4 * i), nearIndex);
-#else
-            float delays[4];
-            delay.store (delays);
-            float weight[4];
-            for (int t = 0; t < 4; ++t)
-            {
-                const int whole = floorToInt (delays[t]);
-                weight[t] = 1.0f - (delays[t] - (float) whole);
-                tapIndex[4 * i + t] = (writeIndex - i + whole) & mask;
-            }
-            Float4::load (weight).store (tapWeight + 4 * i);
-#endif
+            // floorf of all four positions at once; the weight of the nearer cell is what the
+            // whole part leaves of the position.
+            const dsp::Int4 whole = dsp::floorToInt (delay);
+            (one - (delay - dsp::toFloat (whole))).store (tapWeight + 4 * i);
+            ((whole + dsp::Int4::fill (writeIndex - i)) & dsp::Int4::fill (mask)).store (tapIndex + 4 * i);
 
             const Float4 gainIn = one + rotor;
             const Float4 gain = gb0 * gainIn + gainState;
@@ -284,22 +258,10 @@ void GadgetN13::render (float* left, float* right, int n, float) noexcept
             // position, before this sample's writes.
             const float* const bass = bassBuffer.data();
             const float* const treble = trebleBuffer.data();
-#ifdef FRETWERK_FLOAT4_SSE2
             // Each tap's two cells sit side by side (the spare cell stands in for cell 0 after
-            // the last one), so one 8-byte load fetches both; then the nearer values are gathered
-            // from the even lanes and the further ones from the odd lanes.
-            const __m128d tap0 = _mm_castps_pd (dsp::loadPair (bass + nearAt[0]).v);
-            const __m128d tap1 = _mm_castps_pd (dsp::loadPair (bass + nearAt[1]).v);
-            const __m128d tap2 = _mm_castps_pd (dsp::loadPair (treble + nearAt[2]).v);
-            const __m128d tap3 = _mm_castps_pd (dsp::loadPair (treble + nearAt[3]).v);
-            const __m128 bassPairs = _mm_castpd_ps (_mm_unpacklo_pd (tap0, tap1));
-            const __m128 treblePairs = _mm_castpd_ps (_mm_unpacklo_pd (tap2, tap3));
-            const Float4 nearer { _mm_shuffle_ps (bassPairs, treblePairs, _MM_SHUFFLE (2, 0, 2, 0)) };
-            const Float4 further { _mm_shuffle_ps (bassPairs, treblePairs, _MM_SHUFFLE (3, 1, 3, 1)) };
-#else
-            const Float4 nearer = Float4::of (bass[nearAt[0]], bass[nearAt[1]], treble[nearAt[2]], treble[nearAt[3]]);
-            const Float4 further = Float4::of (bass[nearAt[0] + 1], bass[nearAt[1] + 1], treble[nearAt[2] + 1], treble[nearAt[3] + 1]);
-#endif
+            // the last one).
+            Float4 nearer, further;
+            dsp::loadNeighbours (bass + nearAt[0], bass + nearAt[1], treble + nearAt[2], treble + nearAt[3], nearer, further);
             const Float4 y = (weights * nearer + further) - weights * memory;
             memory = y;
 

@@ -2,7 +2,7 @@
 
 #include "dsp/AllpassRead.h"
 #include "dsp/DoubleKernels.h"
-#include "dsp/Float4.h"
+#include "dsp/simd/Float4.h"
 
 #include <algorithm>
 #include <array>

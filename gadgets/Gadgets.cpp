@@ -1,6 +1,5 @@
 #include "Gadgets.h"
 
-#include "dsp/WideUnits.h"
 
 Gadgets::Gadgets (const char* gadgetName, int picture, int controls,
                   std::array<const char*, 4> labels, std::array<float, 4> defaults)
@@ -45,8 +44,5 @@ void Gadgets::prepare (double newSampleRate, int newBlockSize)
 
 void Gadgets::process (float* left, float* right, int numSamples, float tempoBpm)
 {
-    if (dsp::wideUnits())
-        renderWide (left, right, numSamples, tempoBpm);
-    else
-        render (left, right, numSamples, tempoBpm);
+    renderOnBestUnits (left, right, numSamples, tempoBpm);
 }

@@ -57,11 +57,11 @@ protected:
         return true;
     }
 
-    // A gadget's processing: render holds the loop; renderWide is its twin for the wider
-    // units, which WideLoops writes once for every gadget (the plain loop by default, as test
-    // stand-ins have it).
+    // A gadget's processing: render holds the loop; renderOnBestUnits runs it in the build
+    // for the processor's units, which WideLoops writes once for every gadget (the plain loop
+    // by default, as test stand-ins have it).
     virtual void render (float* left, float* right, int numSamples, float tempoBpm) noexcept = 0;
-    virtual void renderWide (float* left, float* right, int numSamples, float tempoBpm) noexcept
+    virtual void renderOnBestUnits (float* left, float* right, int numSamples, float tempoBpm) noexcept
     {
         render (left, right, numSamples, tempoBpm);
     }

@@ -1,7 +1,7 @@
 #include "TubeStage.h"
 
-#include "dsp/Float4Select.h"
-#include "dsp/WideUnits.h"
+#include "dsp/simd/Float4.h"
+#include "dsp/simd/WideUnits.h"
 
 #include <cmath>
 
@@ -216,18 +216,6 @@ void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right
         store (rightStage, 1);
 }
 
-FRETWERK_WIDE_LOOPS void runWide (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
-{
-    run (leftStage, rightStage, left, right, numSamples);
-}
-
-void runBest (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
-{
-    if (dsp::wideUnits())
-        runWide (leftStage, rightStage, left, right, numSamples);
-    else
-        run (leftStage, rightStage, left, right, numSamples);
-}
 } // namespace
 
 TubeStage::TubeStage()
@@ -257,7 +245,7 @@ void TubeStage::reset()
 void TubeStage::process (float* samples, int numSamples)
 {
     TubeStage shadow = *this;
-    runBest (*this, shadow, samples, nullptr, numSamples);
+    dsp::onBestUnits ([&] { run (*this, shadow, samples, nullptr, numSamples); });
 }
 
 void TubeStage::processPair (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
@@ -270,5 +258,5 @@ void TubeStage::processPair (TubeStage& leftStage, TubeStage& rightStage, float*
         return;
     }
 
-    runBest (leftStage, rightStage, left, right, numSamples);
+    dsp::onBestUnits ([&] { run (leftStage, rightStage, left, right, numSamples); });
 }

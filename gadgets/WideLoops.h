@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Gadgets.h"
-#include "dsp/WideUnits.h"
+#include "dsp/simd/WideUnits.h"
 
-// The wide twin of a gadget's sound loop, written once for all of them. A gadget derives from
-// WideLoops<itself> and lets it in to its render (friend class WideLoops<itself>); the twin is
-// compiled for the wider units with the gadget's own render folded into it, and Gadgets::process
-// chooses between the two per block.
+// The choice between the wide and the plain build of a gadget's sound loop, written once for all
+// of them. A gadget derives from WideLoops<itself> and lets it in to its render (friend class
+// WideLoops<itself>); Gadgets::process then runs the render in the build that suits the
+// processor, with the gadget's own render folded into the wide one.
 template <typename Gadget>
 class WideLoops : public Gadgets
 {
@@ -14,9 +14,9 @@ public:
     using Gadgets::Gadgets;
 
 protected:
-    FRETWERK_WIDE_LOOPS void renderWide (float* left, float* right, int numSamples, float tempoBpm) noexcept override
+    void renderOnBestUnits (float* left, float* right, int numSamples, float tempoBpm) noexcept override
     {
         // Called by name, not through the table of virtual functions, so that it is inlined.
-        static_cast<Gadget&> (*this).Gadget::render (left, right, numSamples, tempoBpm);
+        dsp::onBestUnits ([&] { static_cast<Gadget&> (*this).Gadget::render (left, right, numSamples, tempoBpm); });
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspCommon.h"
+#include "simd/Float4.h"
 
 namespace dsp
 {
@@ -28,6 +29,28 @@ struct EnvelopeFollower
         const float x = level (left, right);
         p = detector * (x * x) + (1.0f - detector) * p;
         return smooth (std::sqrt (p));
+    }
+
+    // processRms over a stretch of samples, the states held in registers meanwhile. Both
+    // candidates of the smoother are worked out and one is picked: the level stays above or
+    // below its envelope for runs of samples, so the pick is predicted well and the comparison
+    // drops off the path from one sample's envelope to the next.
+    void processRms (const float* left, const float* right, float* out, int n) noexcept
+    {
+        const float keep = 1.0f - detector, keepAttack = 1.0f - attack, keepRelease = 1.0f - release;
+        float power = p, envelope = e;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = level (left[i], right[i]);
+            power = detector * (x * x) + keep * power;
+            const float v = sqrt1 (power);
+            const float rising = keepAttack * v + attack * envelope;
+            const float falling = keepRelease * v + release * envelope;
+            envelope = v > envelope ? rising : falling;
+            out[i] = envelope;
+        }
+        p = power;
+        e = envelope;
     }
 
     void reset() noexcept { p = e = 0.0f; }

@@ -25,6 +25,21 @@ struct Lfo
         return offset + phase;
     }
 
+    // The arguments of samples first .. first + count - 1 of the block, the phase held in a
+    // register meanwhile.
+    void arguments (int first, int count, float* out) noexcept
+    {
+        float p = phase;
+        for (int i = 0; i < count; ++i)
+        {
+            const float offset = (float) (first + i) * increment;
+            if (p + offset > twoPi)
+                p -= twoPi;
+            out[i] = offset + p;
+        }
+        phase = p;
+    }
+
     void endBlock (int numSamples) noexcept { phase = phase + (float) numSamples * increment; }
     void reset() noexcept                   { phase = 0.0f; }
 

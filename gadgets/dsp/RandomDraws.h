@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "simd/Float4.h"
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #define FRETWERK_RANDOM_DRAWS_SSE2 1
- #include <emmintrin.h>
-#endif
+#include <cstdint>
 
 namespace dsp
 {
@@ -52,19 +49,16 @@ struct RandomDraws
         return r == 1.0f ? 1.0f - 1.1920929e-7f : r;
     }
 
-#ifdef FRETWERK_RANDOM_DRAWS_SSE2
-    // toFloat of four draws (the upper 32 bits of their states). SSE2 converts only signed
-    // integers, so each draw is split into its upper and lower 16 bits, both converted
+    // toFloat of four draws (the upper 32 bits of their states). The vector units convert only
+    // signed integers, so each draw is split into its upper and lower 16 bits, both converted
     // exactly; their sum is then rounded once, to the same float as the whole draw.
-    static void toFloats (__m128i x, float* out) noexcept
+    static void toFloats (Int4 x, float* out) noexcept
     {
-        const __m128 high = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (x, 16)), _mm_set1_ps (65536.0f));
-        const __m128 low = _mm_cvtepi32_ps (_mm_and_si128 (x, _mm_set1_epi32 (0xffff)));
-        const __m128 r = _mm_mul_ps (_mm_add_ps (high, low), _mm_set1_ps (1.0f / 4294967296.0f));
-        const __m128 top = _mm_cmpeq_ps (r, _mm_set1_ps (1.0f));
-        _mm_storeu_ps (out, _mm_or_ps (_mm_and_ps (top, _mm_set1_ps (1.0f - 1.1920929e-7f)), _mm_andnot_ps (top, r)));
+        const Float4 high = dsp::toFloat (x.shiftedRight<16>()) * Float4::fill (65536.0f);
+        const Float4 low = dsp::toFloat (x & Int4::fill (0xffff));
+        const Float4 r = (high + low) * Float4::fill (1.0f / 4294967296.0f);
+        select (equal (r, Float4::fill (1.0f)), Float4::fill (1.0f - 1.1920929e-7f), r).store (out);
     }
-#endif
 
     // The state that a Random with this seed holds; its next draw multiplies the seed, of
     // which only the lower 48 bits matter.
@@ -80,14 +74,9 @@ struct RandomDraws
         for (; i + group <= count; i += group)
         {
             const std::uint64_t s = state;
-#ifdef FRETWERK_RANDOM_DRAWS_SSE2
-            const auto draw = [s] (int k) { return (int) (std::uint32_t) (((jump.multiply[k] * s + jump.add[k]) & mask) >> 16); };
-            toFloats (_mm_set_epi32 (draw (3), draw (2), draw (1), draw (0)), out + i);
-            toFloats (_mm_set_epi32 (draw (7), draw (6), draw (5), draw (4)), out + i + 4);
-#else
-            for (int k = 0; k < group; ++k)
-                out[i + k] = toFloat ((jump.multiply[k] * s + jump.add[k]) & mask);
-#endif
+            const auto draw = [s] (int k) { return (std::int32_t) (std::uint32_t) (((jump.multiply[k] * s + jump.add[k]) & mask) >> 16); };
+            toFloats (Int4::of (draw (0), draw (1), draw (2), draw (3)), out + i);
+            toFloats (Int4::of (draw (4), draw (5), draw (6), draw (7)), out + i + 4);
             state = (jump.multiply[group - 1] * s + jump.add[group - 1]) & mask;
         }
         for (; i < count; ++i)

@@ -10,20 +10,26 @@ class StateVariableFilter
 public:
     enum Mode { lowpass4 = 0, highpass4 = 1, lowMinusBandPlusHigh = 2 };
 
-    // One stage: returns hp, bp and lp for the input u and updates its two states.
-    struct Stage
+    // One stage: returns hp, bp and lp for the input u and updates its two states. Lane can
+    // be float or a vector type, for several filters side by side.
+    template <typename Lane>
+    struct StageOf
     {
-        float hp, bp, lp;
+        Lane hp, bp, lp;
     };
+    using Stage = StageOf<float>;
 
-    static Stage runStage (float u, float g, float k, float h, float& sA, float& sB) noexcept
+    template <typename Lane>
+    static StageOf<Lane> runStage (Lane u, Lane g, Lane k, Lane h, Lane& sA, Lane& sB) noexcept
     {
-        Stage out;
+        StageOf<Lane> out;
         out.hp = (u - k * sA - g * sA - sB) * h;
-        out.bp = g * out.hp + sA;
-        sA = out.bp + g * out.hp;
-        out.lp = g * out.bp + sB;
-        sB = out.lp + g * out.bp;
+        const Lane gh = g * out.hp;
+        out.bp = gh + sA;
+        sA = out.bp + gh;
+        const Lane gb = g * out.bp;
+        out.lp = gb + sB;
+        sB = out.lp + gb;
         return out;
     }
 

@@ -1,5 +1,5 @@
 #include "gadgets/GadgetSlot.h"
-#include "gadgets/dsp/WideUnits.h"
+#include "gadgets/dsp/simd/WideUnits.h"
 #include "support/GadgetHarness.h"
 #include "support/RepeatableGadgets.h"
 #include "support/WaitFor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WideLoops.h"
-#include "dsp/OnePoleFilter.h"
+#include "dsp/OnePoleLanes.h"
 #include "dsp/StateVariableFilter.h"
 
 // "Dazari Rovazi": rotating-speaker model. A crossover splits the sound into a drum (bass) and
@@ -30,6 +30,15 @@ public:
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
     friend class WideLoops<GadgetN13>;
+
+    // The stages of render.
+    struct RotorSpin;
+    void spinRotors (int count, float* bassAngle, float* trebleAngle, RotorSpin& spin) noexcept;
+    void planTaps (int count, const float* bassRotor, const float* trebleRotor, dsp::OnePoleLanes& delays,
+                   dsp::OnePoleLanes& gains, float* weight, float* gain, int* index) const noexcept;
+    dsp::Float4 readTaps (const int* nearAt, dsp::Float4 weights, dsp::Float4& memory) const noexcept;
+    void writeBands (float bass, float treble) noexcept;
+    dsp::Float4 mix (dsp::Float4 taps, float inL, float inR) const noexcept;
 
     // One spare cell after the last repeats cell 0, so a read at the last cell finds its
     // neighbour right behind it and both come in one load.

@@ -52,4 +52,13 @@ struct Lfo
     }
 };
 
+// A phase that advances by a step each sample and wraps once when it passes 2 pi (steps stay
+// far below 2 pi).
+inline float advancePhase (float phase, float step) noexcept
+{
+    phase = phase + step;
+    if (phase > twoPi)
+        phase -= twoPi;
+    return phase;
+}
 } // namespace dsp

@@ -33,6 +33,46 @@ public:
         return out;
     }
 
+    // A stage's two new states and its output are linear in the two states and the input: the
+    // same stage as three weighted sums. The next sample then waits for one product and two
+    // additions instead of the chain of nine operations of runStage. Lane can be float or a
+    // vector type (several filters side by side, each lane with its own weights).
+    template <typename Lane>
+    struct WeightedStage
+    {
+        Lane aA, aB, aU, bA, bB, bU, yA, yB, yU;
+
+        Lane run (Lane u, Lane& sA, Lane& sB) const noexcept
+        {
+            const Lane y = (yA * sA + yB * sB) + yU * u;
+            const Lane nextA = (aA * sA + aB * sB) + aU * u;
+            sB = (bA * sA + bB * sB) + bU * u;
+            sA = nextA;
+            return y;
+        }
+    };
+
+    // The weights of this filter's stage for its lowpass or its highpass output, worked out in
+    // double from the current coefficients (updateCoefficients first).
+    WeightedStage<float> weights (bool lowpassOutput) const noexcept
+    {
+        const double gd = g, kd = k, hd = h;
+        const double gh = gd * hd, c = kd + gd;
+        // hp = h u - h c sA - h sB;  bp = g hp + sA;  sA' = bp + g hp;  lp = g bp + sB;  sB' = lp + g bp
+        const double bpA = 1.0 - gh * c, bpB = -gh, bpU = gh;
+        WeightedStage<float> w;
+        w.aA = (float) (1.0 - 2.0 * gh * c);
+        w.aB = (float) (-2.0 * gh);
+        w.aU = (float) (2.0 * gh);
+        w.bA = (float) (2.0 * gd * bpA);
+        w.bB = (float) (1.0 + 2.0 * gd * bpB);
+        w.bU = (float) (2.0 * gd * bpU);
+        w.yA = (float) (lowpassOutput ? gd * bpA : -hd * c);
+        w.yB = (float) (lowpassOutput ? 1.0 + gd * bpB : -hd);
+        w.yU = (float) (lowpassOutput ? gd * bpU : hd);
+        return w;
+    }
+
     explicit StateVariableFilter (int filterMode) noexcept : mode (filterMode) {}
 
     void setCutoff (float frequency, double newSampleRate) noexcept

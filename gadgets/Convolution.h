@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImpulseRateConverter.h"
+#include "ImpulseLibrary.h"
 #include "RealFft.h"
 
 #include <juce_core/juce_core.h>
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-// Convolves one channel with 896 taps of an impulse from the built-in library, without added
+// Convolves one channel with the 896 taps of an impulse from the built-in library, without added
 // latency and at the same cost per sample whatever the block size. The first partitionSize
 // taps run as a direct filter on each sample; the remaining taps are cut into partitions of
 // the same length that run in the frequency domain: every time partitionSize input samples
@@ -23,12 +23,10 @@
 class Convolution final : private juce::Thread
 {
 public:
-    static constexpr int numTaps = 896;
+    static constexpr int numTaps = ImpulseLibrary::numTaps;
     static constexpr int partitionSize = 64;
     static constexpr int frameSize = 2 * partitionSize;   // transform length of the partitions
     static constexpr int numTailPartitions = (numTaps - 1) / partitionSize;
-    static constexpr int numImpulses = 9;
-    static constexpr double libraryRate = 44100.0;
 
     // allowWideKernels false keeps to the 128-bit kernels even where the processor has
     // 256-bit fused multiply-adds (both give the same result up to float rounding).
@@ -53,22 +51,6 @@ public:
     // The 896 normalised taps the engine convolves with once ready (for checks off the
     // audio thread; the worker writes them while the engine is not ready).
     const std::array<float, numTaps>& getTaps() const noexcept { return impulseTaps; }
-
-    // The embedded WAV bytes of a library entry (an index outside the library selects
-    // entry 0), or nullptr when the plug-in was built without its impulses.
-    static const void* getLibraryEntry (int index, int& numBytes) noexcept;
-
-    // Reads the first 896 frames of a library entry, scaled so the peak is 0.15. Returns
-    // false when the entry cannot be decoded.
-    static bool decodeImpulse (int index, std::array<float, numTaps>& taps);
-
-    // The taps of a library entry at a host rate: decoded, then converted when the rate is
-    // above the library's. loadTaps hands out a copy made once per entry and rate in this
-    // process; makeTaps always computes them. Both run off the audio thread (they allocate).
-    static bool loadTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
-                          ImpulseRateConverter& converter);
-    static bool makeTaps (int index, double sampleRate, std::array<float, numTaps>& taps,
-                          ImpulseRateConverter& converter);
 
 private:
     struct Request

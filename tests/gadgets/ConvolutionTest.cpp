@@ -47,7 +47,7 @@ std::vector<float> normalised (std::vector<float> x)
 std::vector<float> fileTaps (int index)
 {
     std::array<float, taps> raw {};
-    EXPECT_TRUE (Convolution::decodeImpulse (index, raw));
+    EXPECT_TRUE (ImpulseLibrary::decode (index, raw));
     return { raw.begin(), raw.end() };
 }
 
@@ -342,9 +342,9 @@ TEST_P (SharedTaps, AreBitIdenticalToAFreshConversion)
     const auto c = GetParam();
     ImpulseRateConverter converter;
     std::array<float, taps> fresh {}, first {}, again {};
-    ASSERT_TRUE (Convolution::makeTaps (c.index, c.rate, fresh, converter));
-    ASSERT_TRUE (Convolution::loadTaps (c.index, c.rate, first, converter));
-    ASSERT_TRUE (Convolution::loadTaps (c.index, c.rate, again, converter));
+    ASSERT_TRUE (ImpulseLibrary::makeTaps (c.index, c.rate, fresh, converter));
+    ASSERT_TRUE (ImpulseLibrary::loadTaps (c.index, c.rate, first, converter));
+    ASSERT_TRUE (ImpulseLibrary::loadTaps (c.index, c.rate, again, converter));
     EXPECT_EQ (first, fresh);
     EXPECT_EQ (again, fresh);
 }

@@ -70,13 +70,13 @@ int sampleAt (const WavInfo& info, int frame)
 struct EntryCase { int index; int rate; int bits; const char* name; };
 } // namespace
 
-class ImpulseLibrary : public ::testing::TestWithParam<EntryCase> {};
+class LibraryEntry : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P (ImpulseLibrary, EntryHasItsFormatNameAndDecodesToPeakScaledTaps)
+TEST_P (LibraryEntry, EntryHasItsFormatNameAndDecodesToPeakScaledTaps)
 {
     const auto c = GetParam();
     int size = 0;
-    const auto* data = static_cast<const unsigned char*> (Convolution::getLibraryEntry (c.index, size));
+    const auto* data = static_cast<const unsigned char*> (ImpulseLibrary::getEntry (c.index, size));
     ASSERT_NE (data, nullptr);
 
     const auto info = parse (data, size);
@@ -95,7 +95,7 @@ TEST_P (ImpulseLibrary, EntryHasItsFormatNameAndDecodesToPeakScaledTaps)
     ASSERT_GT (peak, 0);
 
     std::array<float, Convolution::numTaps> taps {};
-    ASSERT_TRUE (Convolution::decodeImpulse (c.index, taps));
+    ASSERT_TRUE (ImpulseLibrary::decode (c.index, taps));
     float largest = 0.0f;
     for (int i = 0; i < Convolution::numTaps; ++i)
     {
@@ -105,7 +105,7 @@ TEST_P (ImpulseLibrary, EntryHasItsFormatNameAndDecodesToPeakScaledTaps)
     EXPECT_FLOAT_EQ (largest, 0.15f);
 }
 
-INSTANTIATE_TEST_SUITE_P (NineEntries, ImpulseLibrary,
+INSTANTIATE_TEST_SUITE_P (NineEntries, LibraryEntry,
     ::testing::Values (EntryCase { 0, 48000, 24, "" },
                        EntryCase { 1, 22046, 16, "FX Heart Beat" },
                        EntryCase { 2, 44092, 16, "FX Metal Pipe" },
@@ -116,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P (NineEntries, ImpulseLibrary,
                        EntryCase { 7, 44092, 16, "FX Stream" },
                        EntryCase { 8, 44092, 16, "Glass Vase" }));
 
-TEST (ImpulseLibrary, AnIndexOutsideTheLibrarySelectsTheRecorder)
+TEST (LibraryEntry, AnIndexOutsideTheLibrarySelectsTheRecorder)
 {
     int sizeOf0 = 0, size = 0;
-    const void* recorder = Convolution::getLibraryEntry (0, sizeOf0);
-    EXPECT_EQ (Convolution::getLibraryEntry (9, size), recorder);
-    EXPECT_EQ (Convolution::getLibraryEntry (-1, size), recorder);
+    const void* recorder = ImpulseLibrary::getEntry (0, sizeOf0);
+    EXPECT_EQ (ImpulseLibrary::getEntry (9, size), recorder);
+    EXPECT_EQ (ImpulseLibrary::getEntry (-1, size), recorder);
     EXPECT_EQ (size, sizeOf0);
 }

@@ -104,6 +104,21 @@ struct CrossoverPair
     }
 };
 
+// The 0.7 cross-weighting of the two read points gives the rotor its stereo width: lanes
+// (bass left, bass right, treble left, treble right), then left and right, then the dry mix.
+// The gains are copied in once per block, so the loop keeps them in registers.
+struct StereoMix
+{
+    Float4 wetScale, dryGain;
+
+    Float4 operator() (Float4 taps, float inL, float inR) const noexcept
+    {
+        const Float4 bands = taps.swapPairs() * Float4::fill (0.7f) + taps;
+        const Float4 wet = bands + bands.upperHalf();
+        return wet * wetScale + Float4::of (inL, inR, 0.0f, 0.0f) * dryGain;
+    }
+};
+
 // Where the four taps (bass 1, bass 2, treble 1, treble 2) read each sample of a chunk and how
 // loud: the cell index nearer the write position, the weight of that cell, and the rotor gain.
 struct TapPlan
@@ -178,6 +193,7 @@ void GadgetN13::render (float* left, float* right, int n, float) noexcept
     crossoverLow.updateCoefficients();
     crossoverHigh.updateCoefficients();
     CrossoverPair crossover (crossoverLow, crossoverHigh);
+    const StereoMix mix { Float4::fill (wetGain * 0.5f), Float4::fill (dryGain) };
     RotorSpin spin;
 
     for (int done = 0; done < n; done += chunkLength)
@@ -243,6 +259,7 @@ void GadgetN13::planTaps (int count, const float* bassRotor, const float* treble
     const Float4 opposite = Float4::of (1.0f, -1.0f, 1.0f, -1.0f);
     const Float4 half = Float4::fill (0.5f), one = Float4::fill (1.0f);
     const Float4 swing = Float4::fill (maxDelay - minDelay), shortest = Float4::fill (minDelay);
+    const int write = writeIndex;
     for (int i = 0; i < count; ++i)
     {
         const Float4 rotor = Float4::of (bassRotor[i], bassRotor[i], trebleRotor[i], trebleRotor[i]) * opposite;
@@ -251,7 +268,7 @@ void GadgetN13::planTaps (int count, const float* bassRotor, const float* treble
         // The whole part of each position picks the nearer cell; what it leaves is the weight.
         const dsp::Int4 whole = dsp::floorToInt (delay);
         (one - (delay - dsp::toFloat (whole))).store (weight + 4 * i);
-        ((whole + dsp::Int4::fill (writeIndex - i)) & dsp::Int4::fill (mask)).store (index + 4 * i);
+        ((whole + dsp::Int4::fill (write - i)) & dsp::Int4::fill (mask)).store (index + 4 * i);
         gains.processSample (one + rotor).store (gain + 4 * i);
     }
 }
@@ -280,15 +297,6 @@ void GadgetN13::writeBands (float bass, float treble) noexcept
     // Cell 0 may have been written or flushed just now; its spare copy follows.
     bassBuffer[bufferSize] = bassBuffer[0];
     trebleBuffer[bufferSize] = trebleBuffer[0];
-}
-
-// The 0.7 cross-weighting of the two read points gives the rotor its stereo width: lanes
-// (bass left, bass right, treble left, treble right), then left and right, then the dry mix.
-Float4 GadgetN13::mix (Float4 taps, float inL, float inR) const noexcept
-{
-    const Float4 bands = taps.swapPairs() * Float4::fill (0.7f) + taps;
-    const Float4 wet = bands + bands.upperHalf();
-    return wet * Float4::fill (wetGain * 0.5f) + Float4::of (inL, inR, 0.0f, 0.0f) * Float4::fill (dryGain);
 }
 
 void GadgetN13::reset()

@@ -38,7 +38,6 @@ private:
                    dsp::OnePoleLanes& gains, float* weight, float* gain, int* index) const noexcept;
     dsp::Float4 readTaps (const int* nearAt, dsp::Float4 weights, dsp::Float4& memory) const noexcept;
     void writeBands (float bass, float treble) noexcept;
-    dsp::Float4 mix (dsp::Float4 taps, float inL, float inR) const noexcept;
 
     // One spare cell after the last repeats cell 0, so a read at the last cell finds its
     // neighbour right behind it and both come in one load.

@@ -139,6 +139,57 @@ void GadgetN03::TankHalf<Allpass2Size>::flush() noexcept
     dsp::flushDenormal (interpolatorMemory);
 }
 
+// The wander of the two modulated taps for a stretch of samples: their offset and
+// interpolation coefficient depend on the counter alone, so they are worked out ahead, away
+// from the tank's memory traffic. About one sine period per second moves both taps together.
+void GadgetN03::wander (int count, int* offsets, float* etas) noexcept
+{
+    const double rate = sampleRate;
+    const std::vector<float>* table = sineTableRate == rate ? sineTable : nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        // Made ready by its controls alone, before any prepare, it has no table yet.
+        const float s = table != nullptr && (size_t) lfoCounter < table->size() ? (*table)[(size_t) lfoCounter]
+                                                                              : modulationSine (lfoCounter, rate);
+        const float j = s * (float) modExcursion;
+        const float whole = std::floor (j);
+        offsets[i] = (int) whole;
+        const float fraction = j - whole;
+        etas[i] = (1.0f - fraction) / (1.0f + fraction);
+        lfoCounter = (double) (lfoCounter + 1) > rate ? 0 : lfoCounter + 1;
+    }
+}
+
+// Pre-delay (0 reads the sample just written), the bandwidth lowpass and the four input
+// diffusers, each an allpass whose cell just written is flushed.
+float GadgetN03::diffuseInput (unsigned c, float x, const Lengths& len, int preDelayLength) noexcept
+{
+    preDelay.current (c) = x;
+    const float b = bandwidth * preDelay.at (c, preDelayLength) + (1.0f - bandwidth) * bandwidthState;
+    bandwidthState = b;
+
+    const auto diffuse = [c] (auto& line, float in, int length, float g)
+    {
+        const float y = line.positiveAllpass (c, in, length, g);
+        dsp::flushDenormal (line.current (c));
+        return y;
+    };
+    float d = diffuse (diffuser1, b, len.diffusers[0], inputDiffusion1);
+    d = diffuse (diffuser2, d, len.diffusers[1], inputDiffusion1);
+    d = diffuse (diffuser3, d, len.diffusers[2], inputDiffusion2);
+    return diffuse (diffuser4, d, len.diffusers[3], inputDiffusion2);
+}
+
+// One output channel's seven taps, the first four from one half of the tank and the last
+// three from the other.
+template <typename First, typename Second>
+float GadgetN03::tapSum (First& first, Second& second, const std::array<int, 7>& t, unsigned c) noexcept
+{
+    return first.delay1.at (c, t[0]) + first.delay1.at (c, t[1]) - first.allpass2.at (c, t[2])
+           + first.delay2.at (c, t[3]) - second.delay1.at (c, t[4]) - second.allpass2.at (c, t[5])
+           - second.delay2.at (c, t[6]);
+}
+
 void GadgetN03::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
@@ -146,24 +197,12 @@ void GadgetN03::render (float* left, float* right, int n, float) noexcept
 
     const float dryGain = 1.0f - 0.5f * effect * effect;
     const float wetGain = 0.5f * effect;
-    const double rate = sampleRate;
-    const std::vector<float>* table = sineTableRate == rate ? sineTable : nullptr;
-
-    // An input diffuser: allpass, then the cell just written is flushed.
-    const auto diffuse = [] (auto& line, unsigned c, float x, int length, float g)
-    {
-        const float y = line.positiveAllpass (c, x, length, g);
-        dsp::flushDenormal (line.current (c));
-        return y;
-    };
 
     // Lengths and taps in locals: read once per block instead of once per sample.
     const Lengths len = lengths;
     const int preDelayLength = predelaySamples;
     unsigned c = writeCounter;
 
-    // The modulated taps' offset and interpolation coefficient depend on the counter alone,
-    // so they are worked out for a chunk at a time, away from the tank's memory traffic.
     constexpr int chunkLength = 64;
     int offsets[chunkLength];
     float etas[chunkLength];
@@ -171,35 +210,13 @@ void GadgetN03::render (float* left, float* right, int n, float) noexcept
     for (int done = 0; done < n; done += chunkLength)
     {
         const int m = std::min (chunkLength, n - done);
-        for (int i = 0; i < m; ++i)
-        {
-            // About one sine period per second moves both modulated taps together.
-            // Made ready by its controls alone, before any prepare, it has no table yet.
-            const float s = table != nullptr && (size_t) lfoCounter < table->size() ? (*table)[(size_t) lfoCounter]
-                                                                                  : modulationSine (lfoCounter, rate);
-            const float j = s * (float) modExcursion;
-            const float whole = std::floor (j);
-            offsets[i] = (int) whole;
-            const float fraction = j - whole;
-            etas[i] = (1.0f - fraction) / (1.0f + fraction);
-            lfoCounter = (double) (lfoCounter + 1) > rate ? 0 : lfoCounter + 1;
-        }
+        wander (m, offsets, etas);
 
         float* const outL = left + done;
         float* const outR = right + done;
         for (int i = 0; i < m; ++i)
         {
-            // A pre-delay of 0 reads the sample just written.
-            preDelay.current (c) = (outL[i] + outR[i]) * 0.5f;
-            const float delayedInput = preDelay.at (c, preDelayLength);
-
-            const float b = bandwidth * delayedInput + (1.0f - bandwidth) * bandwidthState;
-            bandwidthState = b;
-
-            float d = diffuse (diffuser1, c, b, len.diffusers[0], inputDiffusion1);
-            d = diffuse (diffuser2, c, d, len.diffusers[1], inputDiffusion1);
-            d = diffuse (diffuser3, c, d, len.diffusers[2], inputDiffusion2);
-            d = diffuse (diffuser4, c, d, len.diffusers[3], inputDiffusion2);
+            const float d = diffuseInput (c, (outL[i] + outR[i]) * 0.5f, len, preDelayLength);
 
             // Figure of eight: each half is fed by the other half's last delay, both read before
             // either half writes this sample.
@@ -211,16 +228,8 @@ void GadgetN03::render (float* left, float* right, int n, float) noexcept
 
             // The taps read after this sample's writes, from the position the lines step to.
             --c;
-
-            const auto& lt = len.leftTaps;
-            const float sumL = rightHalf.delay1.at (c, lt[0]) + rightHalf.delay1.at (c, lt[1]) - rightHalf.allpass2.at (c, lt[2])
-                               + rightHalf.delay2.at (c, lt[3]) - leftHalf.delay1.at (c, lt[4]) - leftHalf.allpass2.at (c, lt[5])
-                               - leftHalf.delay2.at (c, lt[6]);
-
-            const auto& rt = len.rightTaps;
-            const float sumR = leftHalf.delay1.at (c, rt[0]) + leftHalf.delay1.at (c, rt[1]) - leftHalf.allpass2.at (c, rt[2])
-                               + leftHalf.delay2.at (c, rt[3]) - rightHalf.delay1.at (c, rt[4]) - rightHalf.allpass2.at (c, rt[5])
-                               - rightHalf.delay2.at (c, rt[6]);
+            const float sumL = tapSum (rightHalf, leftHalf, len.leftTaps, c);
+            const float sumR = tapSum (leftHalf, rightHalf, len.rightTaps, c);
 
             outL[i] = dryGain * outL[i] + wetGain * (0.6f * sumL);
             outR[i] = dryGain * outR[i] + wetGain * (0.6f * sumR);

@@ -95,6 +95,12 @@ private:
 
     void setLengths (double rate) noexcept;
 
+    // The stages of render.
+    void wander (int count, int* offsets, float* etas) noexcept;
+    float diffuseInput (unsigned counter, float x, const Lengths& len, int preDelayLength) noexcept;
+    template <typename First, typename Second>
+    static float tapSum (First& first, Second& second, const std::array<int, 7>& taps, unsigned counter) noexcept;
+
     int predelaySamples = 0;
     int modExcursion = 0;
     float decay = 0.95f;

@@ -96,6 +96,8 @@ struct LaneCoefficients
 {
     Float4 preGain, postGain, alpha, hpA, hpB, hpC, base200, base06, swing12, swing72,
            grid0, grid1, grid2, grid3, grid6;
+    Float4 swingNeg = Float4::zero() - swing12;
+    Float4 gridStart = Float4::fill (gridBound());
 
     LaneCoefficients (const Coefficients& l, const Coefficients& r)
         : preGain (lanes (l.preGain, r.preGain)), postGain (lanes (l.postGain, r.postGain)),
@@ -118,37 +120,25 @@ void feedbackFromCurrents (TubeStage& s, const Coefficients& k)
     }
 }
 
-// Both stages in one pass. Without a right buffer the second lane runs a copy of the left
-// stage on the left input and its results are thrown away.
-void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
+// Both channels' stages in lanes 0 and 1: the cathode, the parts of the next sample's
+// feedback, the coupling filter, and the last plate voltage and grid voltage.
+struct TriodeLanes
 {
-    const auto kl = beginBlock (leftStage);
-    const auto kr = beginBlock (rightStage);
-    feedbackFromCurrents (leftStage, kl);
-    feedbackFromCurrents (rightStage, kr);
-    const LaneCoefficients k (kl, kr);
+    Float4 cathode, base, grid, gridTop, swing, coupling;
+    Float4 plate = Float4::zero(), u = Float4::zero();
 
-    const Float4 zero = Float4::fill (0.0f), half = Float4::fill (1.5f);
-    const Float4 hundred = Float4::fill (100.0f), threeHundred = Float4::fill (300.0f);
-    const Float4 plus1200 = Float4::fill (1200.0f), minus1200 = Float4::fill (-1200.0f);
-    const Float4 three = Float4::fill (3.0f), six = Float4::fill (6.0f), twelve = Float4::fill (12.0f);
-    const Float4 limit = Float4::fill (0.006f), outScale = Float4::fill (0.005f);
-    const Float4 gridStart = Float4::fill (gridBound());
-    const Float4 swingNeg = zero - k.swing12;
+    TriodeLanes (const TubeStage& l, const TubeStage& r) noexcept
+        : cathode (lanes (l.cathodeVoltage, r.cathodeVoltage)), base (lanes (l.feedbackBase, r.feedbackBase)),
+          grid (lanes (l.feedbackGrid, r.feedbackGrid)), gridTop (lanes (l.feedbackGridTop, r.feedbackGridTop)),
+          swing (lanes (l.feedbackSwing, r.feedbackSwing)), coupling (lanes (l.couplingState, r.couplingState)) {}
 
-    Float4 cathode = lanes (leftStage.cathodeVoltage, rightStage.cathodeVoltage);
-    Float4 base = lanes (leftStage.feedbackBase, rightStage.feedbackBase);
-    Float4 grid = lanes (leftStage.feedbackGrid, rightStage.feedbackGrid);
-    Float4 gridTop = lanes (leftStage.feedbackGridTop, rightStage.feedbackGridTop);
-    Float4 swing = lanes (leftStage.feedbackSwing, rightStage.feedbackSwing);
-    Float4 coupling = lanes (leftStage.couplingState, rightStage.couplingState);
-    Float4 plate = zero, u = zero;
-
-    for (int i = 0; i < numSamples; ++i)
+    // One sample of the pre-gained input x through the stage, out through the coupling
+    // high-pass and the post gain.
+    Float4 step (Float4 x, const LaneCoefficients& k) noexcept
     {
-        const float xl = left[i];
-        const float xr = right != nullptr ? right[i] : xl;
-        const Float4 x = lanes (xl, xr) * k.preGain;
+        const Float4 zero = Float4::zero(), half = Float4::fill (1.5f);
+        const Float4 hundred = Float4::fill (100.0f), threeHundred = Float4::fill (300.0f);
+        const Float4 plus1200 = Float4::fill (1200.0f), minus1200 = Float4::fill (-1200.0f);
 
         // The grid voltage plus 1.5 from the previous sample's currents; only the last
         // addition waits for the previous division.
@@ -158,19 +148,20 @@ void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right
         u = d - half;
 
         const Float4 e = dsp::magnitude (d);
-        const Float4 q = (d * d) * (e + three) + (e * six + twelve);
+        const Float4 q = (d * d) * (e + Float4::fill (3.0f)) + (e * Float4::fill (6.0f) + Float4::fill (12.0f));
 
         const dsp::Mask4 positive = dsp::greaterThan (d, zero);
         const dsp::Mask4 limited = dsp::greaterThan (u, zero);
-        const dsp::Mask4 conducts = dsp::greaterThan (u, gridStart);
+        const dsp::Mask4 conducts = dsp::greaterThan (u, k.gridStart);
 
         // Plate curve A + B / q, with the soft limit folded into A and B.
+        const Float4 limit = Float4::fill (0.006f);
         const Float4 plateA = dsp::select (limited, hundred - (limit * hundred) * u,
                                            dsp::select (positive, hundred, threeHundred));
         const Float4 plateB = dsp::select (limited, plus1200 - (limit * plus1200) * u,
                                            dsp::select (positive, plus1200, minus1200));
         const Float4 swingTop = dsp::select (limited, k.swing12 - k.swing72 * u,
-                                             dsp::select (positive, k.swing12, swingNeg));
+                                             dsp::select (positive, k.swing12, k.swingNeg));
         const Float4 baseNext = dsp::select (limited, k.base200 + k.base06 * u,
                                              dsp::keepWhere (positive, k.base200));
 
@@ -190,14 +181,11 @@ void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right
         plate = plateA + plateB / q;
         const Float4 y = plate * k.hpB + coupling;
         coupling = plate * k.hpC - y * k.hpA;
-        const Float4 out = (y * outScale) * k.postGain;
-
-        left[i] = out.first();
-        if (right != nullptr)
-            right[i] = out.lane (1);
+        return (y * Float4::fill (0.005f)) * k.postGain;
     }
 
-    auto store = [&] (TubeStage& s, int lane)
+    // Hands a lane back to its stage; the currents only once a sample has run.
+    void store (TubeStage& s, int lane, bool ran) const noexcept
     {
         s.cathodeVoltage = cathode.lane (lane);
         s.feedbackBase = base.lane (lane);
@@ -205,15 +193,38 @@ void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right
         s.feedbackGridTop = gridTop.lane (lane);
         s.feedbackSwing = swing.lane (lane);
         s.couplingState = coupling.lane (lane);
-        if (numSamples > 0)
+        if (ran)
         {
             s.plateCurrent = (plateSupply - plate.lane (lane)) * plateScale;
             s.gridCurrent = gridExcess (u.lane (lane)) * gridScale;
         }
-    };
-    store (leftStage, 0);
+    }
+};
+
+// Both stages in one pass. Without a right buffer the second lane runs a copy of the left
+// stage on the left input and its results are thrown away.
+void run (TubeStage& leftStage, TubeStage& rightStage, float* left, float* right, int numSamples)
+{
+    const auto kl = beginBlock (leftStage);
+    const auto kr = beginBlock (rightStage);
+    feedbackFromCurrents (leftStage, kl);
+    feedbackFromCurrents (rightStage, kr);
+    const LaneCoefficients k (kl, kr);
+
+    TriodeLanes triodes (leftStage, rightStage);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xl = left[i];
+        const float xr = right != nullptr ? right[i] : xl;
+        const Float4 out = triodes.step (lanes (xl, xr) * k.preGain, k);
+        left[i] = out.first();
+        if (right != nullptr)
+            right[i] = out.lane (1);
+    }
+
+    triodes.store (leftStage, 0, numSamples > 0);
     if (right != nullptr)
-        store (rightStage, 1);
+        triodes.store (rightStage, 1, numSamples > 0);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "GadgetN02.h"
 
 #include "dsp/CornerLimit.h"
-#include "dsp/DoubleKernels.h"
+#include "dsp/maths/ViaDouble.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "GadgetN05.h"
 
-#include "dsp/Float4Kernels.h"
+#include "dsp/maths/Float4Functions.h"
 #include "dsp/simd/Float4.h"
-#include "dsp/PairKernels.h"
+#include "dsp/maths/Powers.h"
 
 #include <array>
 

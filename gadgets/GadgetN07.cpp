@@ -1,6 +1,6 @@
 #include "GadgetN07.h"
 
-#include "dsp/Float4Kernels.h"
+#include "dsp/maths/Float4Functions.h"
 #include "dsp/StateVariableFilter.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "GadgetN08.h"
 
 #include "dsp/CornerLimit.h"
-#include "dsp/Float4Kernels.h"
-#include "dsp/Float4Pairs.h"
+#include "dsp/maths/Float4Functions.h"
+#include "dsp/BiquadPair.h"
 #include "dsp/simd/Float4.h"
-#include "dsp/HissKernels.h"
+#include "dsp/maths/BoxMuller4.h"
 #include "dsp/RandomDraws.h"
 
 #include <algorithm>

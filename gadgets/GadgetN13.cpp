@@ -1,6 +1,6 @@
 #include "GadgetN13.h"
 
-#include "dsp/DoubleKernels.h"
+#include "dsp/maths/ViaDouble.h"
 #include "dsp/Lfo.h"
 
 #include <algorithm>

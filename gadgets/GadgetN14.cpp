@@ -1,7 +1,7 @@
 #include "GadgetN14.h"
 
 #include "dsp/AllpassRead.h"
-#include "dsp/DoubleKernels.h"
+#include "dsp/maths/ViaDouble.h"
 #include "dsp/simd/Float4.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "gadgets/dsp/Float4Kernels.h"
-#include "gadgets/dsp/HissKernels.h"
-#include "gadgets/dsp/MoreKernels.h"
+#include "gadgets/dsp/maths/Float4Functions.h"
+#include "gadgets/dsp/maths/BoxMuller4.h"
+#include "gadgets/dsp/maths/ViaDouble.h"
 #include "gadgets/dsp/RandomDraws.h"
 
 #include <juce_core/juce_core.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MoreKernels.h"
+#include "ViaDouble.h"
 
-#include "simd/Double2.h"
+#include "../simd/Double2.h"
 
 #include <cfloat>
 

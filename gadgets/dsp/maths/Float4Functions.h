@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simd/Float4.h"
+#include "../simd/Float4.h"
 
 namespace dsp
 {

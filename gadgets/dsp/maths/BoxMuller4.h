@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Float4Kernels.h"
+#include "Float4Functions.h"
 
 namespace dsp
 {

@@ -5,10 +5,11 @@
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
+#include "dsp/Hiss.h"
+#include "dsp/StereoBiquad.h"
+#include "dsp/StereoDelayLine.h"
 
 #include <juce_core/juce_core.h>
-
-#include <array>
 
 // "Dozoreradadod": a worn microcassette recorder. Pre-emphasis and two gentle peaks colour
 // the signal, pink hiss joins it, the tape saturates, wow and flutter delays bend the pitch,
@@ -43,67 +44,30 @@ private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
     friend class WideLoops<GadgetN08>;
 
-    struct Biquad
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    };
+    static dsp::BiquadCoefficients shelf (float gain, double fs) noexcept;
+    static dsp::BiquadCoefficients peak (double centre, float gain, double fs) noexcept;
 
-    struct BiquadState
-    {
-        float s1 = 0.0f, s2 = 0.0f;
-
-        // Transposed direct form II.
-        float process (const Biquad& c, float x) noexcept
-        {
-            const float y = c.b0 * x + s1;
-            s1 = c.b1 * x + s2 - c.a1 * y;
-            s2 = c.b2 * x - c.a2 * y;
-            return y;
-        }
-
-        void reset() noexcept { s1 = s2 = 0.0f; }
-        void flush() noexcept { dsp::flushDenormal (s1); dsp::flushDenormal (s2); }
-    };
-
-    struct PinkNoise
-    {
-        float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f;
-
-        float process (float g) noexcept
-        {
-            c0 = g * 0.099046f + c0 * 0.99765f;
-            c1 = g * 0.2965164f + c1 * 0.963f;
-            c2 = g * 1.0526913f + c2 * 0.57f;
-            return c1 + c0 + c2 + g * 0.1848f;
-        }
-
-        void reset() noexcept { c0 = c1 = c2 = 0.0f; }
-    };
-
-    static Biquad shelf (float gain, double fs) noexcept;
-    static Biquad peak (double centre, float gain, double fs) noexcept;
-
-    // A delay line of both channels, interleaved (left, right) per cell, with one more cell
-    // that repeats cell 0, so the two cells an interpolated read needs are always adjacent.
-    using StereoLine = std::array<float, 2 * (bufferSize + 1)>;
+    // The stages of the model, in the order a stretch of the block goes through them.
+    struct Stretch;
+    void colour (const float* inL, const float* inR, int count, Stretch& s) noexcept;
+    void hiss (int count, Stretch& s) noexcept;
+    void saturate (int count, float inverseA, Stretch& s) const noexcept;
+    void wobble (int start, int count, float depth, Stretch& s) noexcept;
+    float transport (int count, Stretch& s) noexcept;
+    static void limitLaw (int count, float loudest, float slope, Stretch& s) noexcept;
+    void limitAndDeEmphasis (float* outL, float* outR, int count, float a, Stretch& s) noexcept;
 
     juce::Random random;
 
-    Biquad deEmphasis;
-    std::array<BiquadState, 2> deEmphasisState;
-    Biquad preEmphasis;
-    std::array<BiquadState, 2> preEmphasisState;
-
-    std::array<float, 2> limitState {};   // the limit lowpass is redesigned every sample
+    // Both channels of every recursion run side by side, (left, right) in lanes 0 and 1.
+    dsp::StereoBiquad preEmphasis {}, lowPeak {}, highPeak {}, deEmphasis {};
+    dsp::PinkNoise<dsp::Float4> pink;
+    dsp::OnePole<dsp::Float4> limitFilter;   // its lowpass is redesigned every sample
 
     dsp::EnvelopeFollower envelope;
     float hissLevel = 0.0f;
-    std::array<PinkNoise, 2> pink;
 
-    Biquad lowPeak, highPeak;
-    std::array<BiquadState, 2> lowPeakState, highPeakState;
-
-    StereoLine wowLine {}, flutterLine {};
+    dsp::StereoDelayLine<bufferSize> wowLine, flutterLine;
     int index = mask;
 
     float wowRate = 0.6f, wowMin = 0.0f, wowMax = 0.0f;

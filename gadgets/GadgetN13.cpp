@@ -187,8 +187,8 @@ void GadgetN13::render (float* left, float* right, int n, float) noexcept
     // smoothers are kept in the order bass 1, treble 1, bass 2, treble 2.
     auto& d = delaySmoothers;
     auto& gs = gainSmoothers;
-    dsp::OnePoleLanes delays = dsp::OnePoleLanes::of (d[0], d[1], d[2], d[3]);
-    dsp::OnePoleLanes gains = dsp::OnePoleLanes::of (gs[0], gs[2], gs[1], gs[3]);
+    dsp::OnePole<Float4> delays = dsp::sideBySide (d[0], d[1], d[2], d[3]);
+    dsp::OnePole<Float4> gains = dsp::sideBySide (gs[0], gs[2], gs[1], gs[3]);
     Float4 memory = Float4::load (interpolatorMemories.data());
     crossoverLow.updateCoefficients();
     crossoverHigh.updateCoefficients();
@@ -232,8 +232,8 @@ void GadgetN13::render (float* left, float* right, int n, float) noexcept
         }
     }
 
-    delays.storeStates (d[0], d[1], d[2], d[3]);
-    gains.storeStates (gs[0], gs[2], gs[1], gs[3]);
+    dsp::storeStates (delays, d[0], d[1], d[2], d[3]);
+    dsp::storeStates (gains, gs[0], gs[2], gs[1], gs[3]);
     memory.store (interpolatorMemories.data());
     crossover.storeStates (crossoverLow, crossoverHigh);
 
@@ -253,8 +253,8 @@ void GadgetN13::render (float* left, float* right, int n, float) noexcept
 // directions (the second tap of a pair sees the rotor negated) and weights them with the same
 // rotor, both through the 40 Hz smoothers. The write position steps back by one each sample,
 // which the indices take in as writeIndex - i (wrapped by the mask).
-void GadgetN13::planTaps (int count, const float* bassRotor, const float* trebleRotor, dsp::OnePoleLanes& delays,
-                          dsp::OnePoleLanes& gains, float* weight, float* gain, int* index) const noexcept
+void GadgetN13::planTaps (int count, const float* bassRotor, const float* trebleRotor, dsp::OnePole<Float4>& delays,
+                          dsp::OnePole<Float4>& gains, float* weight, float* gain, int* index) const noexcept
 {
     const Float4 opposite = Float4::of (1.0f, -1.0f, 1.0f, -1.0f);
     const Float4 half = Float4::fill (0.5f), one = Float4::fill (1.0f);

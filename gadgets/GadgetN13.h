@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WideLoops.h"
-#include "dsp/OnePoleLanes.h"
+#include "dsp/OnePoleFilter.h"
 #include "dsp/StateVariableFilter.h"
 
 // "Dazari Rovazi": rotating-speaker model. A crossover splits the sound into a drum (bass) and
@@ -34,8 +34,8 @@ private:
     // The stages of render.
     struct RotorSpin;
     void spinRotors (int count, float* bassAngle, float* trebleAngle, RotorSpin& spin) noexcept;
-    void planTaps (int count, const float* bassRotor, const float* trebleRotor, dsp::OnePoleLanes& delays,
-                   dsp::OnePoleLanes& gains, float* weight, float* gain, int* index) const noexcept;
+    void planTaps (int count, const float* bassRotor, const float* trebleRotor, dsp::OnePole<dsp::Float4>& delays,
+                   dsp::OnePole<dsp::Float4>& gains, float* weight, float* gain, int* index) const noexcept;
     dsp::Float4 readTaps (const int* nearAt, dsp::Float4 weights, dsp::Float4& memory) const noexcept;
     void writeBands (float bass, float treble) noexcept;
 

@@ -17,18 +17,23 @@ struct EnvelopeFollower
 
     static float level (float left, float right) noexcept { return std::abs ((left + right) * 0.5f); }
 
-    float processPower (float left, float right) noexcept
+    // The detector alone: its new power. With smooth below, the two halves serve loops that
+    // run them in different passes over a stretch of samples.
+    float detect (float left, float right) noexcept
     {
         const float x = level (left, right);
         p = detector * (x * x) + (1.0f - detector) * p;
-        return smooth (p);
+        return p;
+    }
+
+    float processPower (float left, float right) noexcept
+    {
+        return smooth (detect (left, right));
     }
 
     float processRms (float left, float right) noexcept
     {
-        const float x = level (left, right);
-        p = detector * (x * x) + (1.0f - detector) * p;
-        return smooth (std::sqrt (p));
+        return smooth (std::sqrt (detect (left, right)));
     }
 
     // processRms over a stretch of samples, the states held in registers meanwhile. Both
@@ -56,7 +61,7 @@ struct EnvelopeFollower
     void reset() noexcept { p = e = 0.0f; }
     void flush() noexcept { flushDenormal (p); flushDenormal (e); }
 
-private:
+    // The attack/release smoother of a level.
     float smooth (float v) noexcept
     {
         const float c = v > e ? attack : release;

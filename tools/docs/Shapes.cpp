@@ -6,9 +6,10 @@
 #include "Drawing.h"
 
 #include "editor/CustomLookAndFeel.h"
-#include "gadgets/GadgetN11.h"
 #include "gadgets/GadgetSlot.h"
 #include "gadgets/TubeStage.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <functional>
@@ -174,9 +175,8 @@ std::vector<float> run (Gadgets& gadget, std::array<float, 4> controls, const st
     gadget.inputGain = slotInputGain;
 
     // The convolver prepares its impulse on a worker thread; until then it passes audio.
-    if (auto* convolver = dynamic_cast<GadgetN11*> (&gadget))
-        for (int wait = 0; wait < 500 && ! convolver->impulsesReady(); ++wait)
-            Thread::sleep (10);
+    for (int wait = 0; wait < 500 && ! gadget.impulsesReady(); ++wait)
+        Thread::sleep (10);
 
     std::vector<float> output (input.size());
     std::vector<float> left (blockSize), right (blockSize);

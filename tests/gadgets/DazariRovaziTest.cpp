@@ -399,8 +399,7 @@ TEST_P (DazariRovaziReference, MatchesThePlainFormulasToFloatRounding)
     setUp (*gadget, rate, 4096, controls);
     RotorReference reference (rate, controls, 99);
 
-    Stereo out (0);
-    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
+    const auto [out, expected] = sideBySide (input, blockPattern (pattern), *gadget, reference);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

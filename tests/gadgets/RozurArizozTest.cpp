@@ -298,8 +298,7 @@ TEST_P (RozurArizozReference, MatchesThePlainFormulasToFloatRounding)
 
     auto gadget = makeGadget<GadgetN02> (rate, controls);
     PhaserReference reference (rate, controls);
-    Stereo out (0);
-    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
+    const auto [out, expected] = sideBySide (input, blockPattern (pattern), *gadget, reference);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

@@ -218,8 +218,7 @@ TEST_P (VozidEzuzoZovedReference, MatchesThePlainFormulasToFloatRounding)
 
     auto gadget = makeGadget<GadgetN07> (rate, controls);
     FormantReference reference (rate, controls);
-    Stereo out (0);
-    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
+    const auto [out, expected] = sideBySide (input, blockPattern (pattern), *gadget, reference);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

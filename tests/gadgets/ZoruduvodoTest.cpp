@@ -207,7 +207,7 @@ struct ZoruduvodoReference
         delayS = gainS;
     }
 
-    void block (float* left, float* right, int n)
+    void process (float* left, float* right, int n)
     {
         const float invG = 1.0f / g;
         for (int i = 0; i < n; ++i)
@@ -275,22 +275,14 @@ class ZoruduvodoReferenceMatch : public ::testing::TestWithParam<ZoruduvodoCase>
 TEST_P (ZoruduvodoReferenceMatch, PluckedNotesInRaggedBlocks)
 {
     const auto& c = GetParam();
-    const auto input = pluckedNotes (c.fs, (int) (1.2 * c.fs));
+    auto input = pluckedNotes (c.fs, (int) (1.2 * c.fs));
+    for (auto* side : { &input.left, &input.right })
+        for (auto& x : *side)
+            x *= c.inputGain;
     auto g = makeGadget<GadgetN05> (c.fs, c.controls, c.inputGain);
     ZoruduvodoReference reference (c.controls, c.fs, c.inputGain);
 
-    auto out = input, expected = input;
-    for (auto* s : { &out, &expected })
-        for (auto* side : { &s->left, &s->right })
-            for (auto& x : *side)
-                x *= c.inputGain;
-
-    forEachBlock (input.size(), blockPattern (c.blocks), [&] (int start, int length)
-    {
-        g->process (out.left.data() + start, out.right.data() + start, length, 120.0f);
-        reference.block (expected.left.data() + start, expected.right.data() + start, length);
-    });
-
+    const auto [out, expected] = sideBySide (input, blockPattern (c.blocks), *g, reference);
     const double error = relativeErrorLevel (out, expected);
     EXPECT_LT (error, 1e-5) << "error level " << error;
 }

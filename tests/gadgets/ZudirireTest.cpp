@@ -296,7 +296,7 @@ struct ZudirireReference
         maxDelay = rate * 10.0f / 1000.0f;
     }
 
-    void block (float* left, float* right, int n)
+    void process (float* left, float* right, int n)
     {
         const float chorusInc = (float) ((double) (0.6f * 6.2831855f) / fs);
         const float tremoloInc = (float) ((double) (3.0f * 6.2831855f) / fs);
@@ -394,12 +394,7 @@ TEST_P (ZudirireReferenceMatch, PluckedNotesInRaggedBlocks)
     setUp (g, c.fs, 4096, c.controls);
     ZudirireReference reference (c.controls, c.fs);
 
-    auto out = input, expected = input;
-    forEachBlock (input.size(), blockPattern (c.blocks), [&] (int start, int length)
-    {
-        g.process (out.left.data() + start, out.right.data() + start, length, 120.0f);
-        reference.block (expected.left.data() + start, expected.right.data() + start, length);
-    });
+    const auto [out, expected] = sideBySide (input, blockPattern (c.blocks), g, reference);
 
     // The oscillators and the fade use sine and power kernels that are correctly rounded where
     // the library is one unit off now and then, and the gate compares the detector with the

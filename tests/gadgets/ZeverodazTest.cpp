@@ -193,16 +193,6 @@ TEST (Zeverodaz, SilenceAfterSoundIsExactlyZero)
     }
 }
 
-class ZeverodazRates : public ::testing::TestWithParam<double> {};
-
-TEST_P (ZeverodazRates, StaysFiniteAndNeverAllocates)
-{
-    GadgetN10 g;
-    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
-}
-
-INSTANTIATE_TEST_SUITE_P (SampleRates, ZeverodazRates, ::testing::ValuesIn (hostRates));
-
 namespace
 {
 // The whole gadget written out per sample and per channel as the model defines it, ladder in

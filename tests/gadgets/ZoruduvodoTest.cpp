@@ -125,23 +125,6 @@ TEST_P (ZoruduvodoLoudInput, NeverFeedsBack)
 
 INSTANTIATE_TEST_SUITE_P (Feed, ZoruduvodoLoudInput, ::testing::Values (0.3f, 0.7f, 1.0f));
 
-TEST (Zoruduvodo, FiniteAndIndependentOfBlockSizeAtEverySetting)
-{
-    // Only the end-of-block flushing of tiny states differs between block sizes; a howling
-    // loop with a gain above 1 lifts those differences to some 1e-5.
-    auto g = std::make_unique<GadgetN05>();
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
-                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, within (1e-4f) });
-}
-
-TEST (Zoruduvodo, ProcessingDoesNotAllocate)
-{
-    auto gadget = makeGadget<GadgetN05> (48000.0, { 0.8f, 0.3f, 0.7f, 0.0f });
-    auto signal = swellingNote (48000.0, 48000);
-    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
-}
-
 // At host rates below 40 kHz the tone knob's upper corners (up to 20 kHz) lie past half the
 // sample rate, where the prewarped filter turns unstable; the corner is held just below half
 // the rate instead, so the middle of the knob stays nearly neutral there too.

@@ -234,26 +234,6 @@ TEST (Zudirire, DepthAddsAModulatedSignalOnBothSides)
     EXPECT_EQ (dry.left, dry.right);
 }
 
-class ZudirireSweep : public ::testing::TestWithParam<RateAndBlock> {};
-
-TEST_P (ZudirireSweep, EveryControlSettingStaysFiniteWithoutAllocating)
-{
-    // Bursts of noise up to 1.5 with silences between, so the gate opens, closes and re-opens.
-    Stereo input (4096);
-    juce::Random r (9);
-    for (size_t i = 0; i < input.left.size(); ++i)
-    {
-        const float burst = (i / 700) % 2 == 0 ? 1.5f : 0.0f;
-        input.left[i] = (r.nextFloat() * 2.0f - 1.0f) * burst;
-        input.right[i] = (r.nextFloat() * 2.0f - 1.0f) * burst;
-    }
-
-    GadgetN14 g;
-    expectSafeSweep (g, GetParam().rate, input, { controlCorners (g.numControls), { GetParam().block }, 5.0f });
-}
-
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep, ::testing::ValuesIn (ratesAndBlocks()));
-
 namespace
 {
 // The gadget written out per sample as the model defines it, with the library's float

@@ -46,12 +46,8 @@ void SignalCursor::next (float* left, float* right, int numSamples)
 bool impulsesReady (const GadgetSlot& slot)
 {
     for (int i = 0; i < slot.getNumGadgets(); ++i)
-    {
-        if (auto* conv = dynamic_cast<const GadgetN11*> (&slot.getGadget (i)); conv != nullptr && ! conv->impulsesReady())
+        if (! slot.getGadget (i).impulsesReady())
             return false;
-        if (auto* tape = dynamic_cast<const GadgetN08*> (&slot.getGadget (i)); tape != nullptr && ! tape->impulsesReady())
-            return false;
-    }
     return true;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/FretwerkAudioProcessor.h"
-#include "gadgets/GadgetN08.h"
-#include "gadgets/GadgetN11.h"
 
 #include <benchmark/benchmark.h>
 

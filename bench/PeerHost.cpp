@@ -579,195 +579,215 @@ std::string fixed (double v, int decimals)
     s << v;
     return s.str();
 }
-} // namespace
 
-int main (int argc, char** argv)
+//==========================================================================================
+// The steps of a run, in the order main takes them.
+
+struct Options
 {
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: fretwerk_peers BUNDLE_DIR [--markdown FILE] [--seconds S] [--rounds N] [--only KIND] [--verbose 1]\n");
-        return 2;
-    }
-    std::string bundle = argv[1], markdown, wav = FRETWERK_DEMO_WAV, impulseWav = FRETWERK_IMPULSE_WAV;
+    std::string bundle, markdown, wav = FRETWERK_DEMO_WAV, impulseWav = FRETWERK_IMPULSE_WAV;
     double seconds = 8.0;
     int rounds = 3;
     bool verbose = false;
     std::string only;   // a kind to measure alone, for quick checks
+};
+
+// The bundle is the first argument; the options follow in pairs of key and value.
+Options parseOptions (int argc, char** argv)
+{
+    Options options;
+    options.bundle = argv[1];
     for (int i = 2; i + 1 < argc; i += 2)
     {
         const std::string key = argv[i];
-        if (key == "--markdown")      markdown = argv[i + 1];
-        else if (key == "--seconds")  seconds = std::atof (argv[i + 1]);
-        else if (key == "--rounds")   rounds = std::max (1, std::atoi (argv[i + 1]));
-        else if (key == "--wav")      wav = argv[i + 1];
-        else if (key == "--only")     only = argv[i + 1];
-        else if (key == "--verbose")  verbose = std::string (argv[i + 1]) != "0";
+        if (key == "--markdown")      options.markdown = argv[i + 1];
+        else if (key == "--seconds")  options.seconds = std::atof (argv[i + 1]);
+        else if (key == "--rounds")   options.rounds = std::max (1, std::atoi (argv[i + 1]));
+        else if (key == "--wav")      options.wav = argv[i + 1];
+        else if (key == "--only")     options.only = argv[i + 1];
+        else if (key == "--verbose")  options.verbose = std::string (argv[i + 1]) != "0";
     }
+    return options;
+}
 
-    const auto clip = readWav (wav);
-    if (clip.empty())
-    {
-        std::fprintf (stderr, "fretwerk_peers: cannot read %s\n", wav.c_str());
-        return 1;
-    }
-
-    Host host;
-    host.loadAll (bundle);
-
-    std::vector<std::unique_ptr<Instance>> owned;
-    std::vector<Entry> entries;
-    const std::string ownUri = "https://velmora.audio/plugins/fretwerk";
-
-    // Our plug-in: one instance, its first slot switched from gadget to gadget; the tube
-    // entry is the default gadget with HOT on, so it is compared as gadget + tube.
-    const LilvPlugin* own = host.find (ownUri);
-    Instance* ownInstance = nullptr;
+// Our plug-in: one instance, its first slot switched from gadget to gadget through three of
+// its parameters.
+struct OwnPlugin
+{
+    Instance* instance = nullptr;
     LV2_URID algoProperty = 0, hotProperty = 0, enabledProperty = 0;
-    std::string ownProblem;
-    if (own == nullptr)
-        ownProblem = "our LV2 bundle was not found";
+};
+
+// Finds our bundle and the parameters of its first slot, and instantiates it; on failure the
+// instance stays null and problem says why.
+OwnPlugin loadOwnPlugin (Host& host, std::vector<std::unique_ptr<Instance>>& owned, std::string& problem)
+{
+    OwnPlugin own;
+    const LilvPlugin* plugin = host.find ("https://velmora.audio/plugins/fretwerk");
+    if (plugin == nullptr)
+    {
+        problem = "our LV2 bundle was not found";
+        return own;
+    }
+    const auto algo = host.findParameter (plugin, "ALGO-SLOT1");
+    const auto hot = host.findParameter (plugin, "HOT-SLOT1");
+    const auto enabled = host.findParameter (plugin, "ENABLED-SLOT1");
+    if (algo.empty() || hot.empty() || enabled.empty())
+    {
+        problem = "parameters ALGO-SLOT1/HOT-SLOT1/ENABLED-SLOT1 not found in the bundle";
+        return own;
+    }
+    own.algoProperty = host.urids.map (algo.c_str());
+    own.hotProperty = host.urids.map (hot.c_str());
+    own.enabledProperty = host.urids.map (enabled.c_str());
+    if (auto inst = host.instantiate (plugin, problem))
+    {
+        own.instance = inst.get();
+        owned.push_back (std::move (inst));
+    }
+    return own;
+}
+
+// The framework's client costs something every block whatever the slots do: measured with
+// slot 1 switched off, it is subtracted from our figures in the "net" column.
+Entry clientOverheadEntry (Instance* own)
+{
+    Entry overhead;
+    overhead.kind = "client";
+    overhead.label = "Fretwerk, every slot off";
+    overhead.ours = true;
+    overhead.enabledValue = 0.0f;
+    overhead.note = "stereo";
+    overhead.instances = { own };
+    return overhead;
+}
+
+// A short impulse for peers that convolve a file: the first 896 frames of our impulse 0, in
+// a temporary folder of its own. Empty if it could not be written.
+std::string writeShortImpulse (const std::string& impulseWav)
+{
+    const auto taps = readWav (impulseWav);
+    auto pattern = (std::filesystem::temp_directory_path() / "fretwerk-peers-XXXXXX").string();
+    if (taps.empty() || mkdtemp (pattern.data()) == nullptr)
+        return {};
+    const std::string path = pattern + "/impulse.wav";
+    if (! writeWav (path, std::vector<float> (taps.begin(), taps.begin() + (long) std::min<size_t> (896, taps.size())), 44100))
+        return {};
+    return path;
+}
+
+// The file and the folder writeShortImpulse made.
+void removeShortImpulse (const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::remove (path.c_str());
+    std::remove (path.substr (0, path.size() - std::string ("/impulse.wav").size()).c_str());
+}
+
+// Our gadget of one kind. The tube entry is the default gadget with HOT on, so it is compared
+// as gadget + tube.
+Entry ownEntry (const Pair& pair, Instance* own)
+{
+    Entry mine;
+    mine.kind = pair.kind;
+    mine.label = std::string ("Fretwerk ") + pair.gadget;
+    mine.ours = true;
+    mine.algoValue = pair.algo >= 0 ? (float) pair.algo / 13.0f : 0.0f;
+    mine.hotValue = pair.algo >= 0 ? 0.0f : 1.0f;
+    mine.note = pair.algo >= 0 ? "stereo" : "stereo, default gadget + HOT";
+    mine.instances = { own };
+    return mine;
+}
+
+// A peer of one kind with its instances, or with the reason it has none.
+Entry peerEntry (Host& host, const Pair& pair, const PeerSpec& peer, const std::string& shortImpulse,
+                 std::vector<std::unique_ptr<Instance>>& owned)
+{
+    Entry e;
+    e.kind = pair.kind;
+    e.label = peer.label;
+    e.uri = peer.uri;
+    if (peer.fileProperty[0] != 0)
+    {
+        e.fileProperty = peer.fileProperty;
+        e.filePath = shortImpulse;
+        if (shortImpulse.empty())
+            e.note = "no impulse file could be written";
+    }
+    const LilvPlugin* plugin = host.find (peer.uri);
+    if (plugin == nullptr)
+    {
+        e.problem = "not installed (URI not found)";
+        return e;
+    }
+    auto first = host.instantiate (plugin, e.problem);
+    if (first == nullptr)
+        return e;
+    const size_t ins = first->audioIn.size(), outs = first->audioOut.size();
+    e.instances.push_back (first.get());
+    owned.push_back (std::move (first));
+    if (ins == 1 && outs == 1)
+    {
+        // A mono effect is run once per channel, so its cost covers stereo as ours does.
+        auto second = host.instantiate (plugin, e.problem);
+        if (second == nullptr)
+        {
+            e.instances.clear();
+            return e;
+        }
+        e.instances.push_back (second.get());
+        owned.push_back (std::move (second));
+        e.note = "mono, run per channel (x2)";
+    }
     else
-    {
-        const auto algo = host.findParameter (own, "ALGO-SLOT1");
-        const auto hot = host.findParameter (own, "HOT-SLOT1");
-        const auto enabled = host.findParameter (own, "ENABLED-SLOT1");
-        if (algo.empty() || hot.empty() || enabled.empty())
-            ownProblem = "parameters ALGO-SLOT1/HOT-SLOT1/ENABLED-SLOT1 not found in the bundle";
-        else
-        {
-            algoProperty = host.urids.map (algo.c_str());
-            hotProperty = host.urids.map (hot.c_str());
-            enabledProperty = host.urids.map (enabled.c_str());
-            if (auto inst = host.instantiate (own, ownProblem))
-            {
-                ownInstance = inst.get();
-                owned.push_back (std::move (inst));
-            }
-        }
-    }
-    if (ownInstance == nullptr)
-    {
-        std::fprintf (stderr, "fretwerk_peers: %s\n", ownProblem.c_str());
-        return 1;
-    }
+        e.note = std::to_string (ins) + " in / " + std::to_string (outs) + " out";
+    return e;
+}
 
-    // The framework's client costs something every block whatever the slots do: measured with
-    // slot 1 switched off, it is subtracted from our figures in the "net" column.
-    {
-        Entry overhead;
-        overhead.kind = "client";
-        overhead.label = "Fretwerk, every slot off";
-        overhead.ours = true;
-        overhead.enabledValue = 0.0f;
-        overhead.note = "stereo";
-        overhead.instances = { ownInstance };
-        entries.push_back (overhead);
-    }
-
-    // A short impulse for peers that convolve a file: the first 896 frames of our impulse 0.
-    std::string shortImpulse;
-    {
-        const auto taps = readWav (impulseWav);
-        auto pattern = (std::filesystem::temp_directory_path() / "fretwerk-peers-XXXXXX").string();
-        if (! taps.empty() && mkdtemp (pattern.data()) != nullptr)
-        {
-            shortImpulse = pattern + "/impulse.wav";
-            if (! writeWav (shortImpulse, std::vector<float> (taps.begin(), taps.begin() + (long) std::min<size_t> (896, taps.size())), 44100))
-                shortImpulse.clear();
-        }
-    }
-
-    const auto pairList = pairs();
-    for (const auto& pair : pairList)
+// The client's cost first, then per kind our gadget followed by its peers: the report reads
+// the entries in this order.
+std::vector<Entry> entriesToMeasure (Host& host, Instance* own, const std::string& shortImpulse, const std::string& only,
+                                     std::vector<std::unique_ptr<Instance>>& owned)
+{
+    std::vector<Entry> entries { clientOverheadEntry (own) };
+    for (const auto& pair : pairs())
     {
         if (! only.empty() && only != pair.kind)
             continue;
-        Entry mine;
-        mine.kind = pair.kind;
-        mine.label = std::string ("Fretwerk ") + pair.gadget;
-        mine.ours = true;
-        mine.algoValue = pair.algo >= 0 ? (float) pair.algo / 13.0f : 0.0f;
-        mine.hotValue = pair.algo >= 0 ? 0.0f : 1.0f;
-        mine.note = pair.algo >= 0 ? "stereo" : "stereo, default gadget + HOT";
-        mine.instances = { ownInstance };
-        entries.push_back (mine);
-
+        entries.push_back (ownEntry (pair, own));
         for (const auto& peer : pair.peers)
-        {
-            Entry e;
-            e.kind = pair.kind;
-            e.label = peer.label;
-            e.uri = peer.uri;
-            if (peer.fileProperty[0] != 0)
-            {
-                e.fileProperty = peer.fileProperty;
-                e.filePath = shortImpulse;
-                if (shortImpulse.empty())
-                    e.note = "no impulse file could be written";
-            }
-            const LilvPlugin* plugin = host.find (peer.uri);
-            if (plugin == nullptr)
-            {
-                e.problem = "not installed (URI not found)";
-                entries.push_back (e);
-                continue;
-            }
-            auto first = host.instantiate (plugin, e.problem);
-            if (first == nullptr)
-            {
-                entries.push_back (e);
-                continue;
-            }
-            const size_t ins = first->audioIn.size(), outs = first->audioOut.size();
-            e.instances.push_back (first.get());
-            owned.push_back (std::move (first));
-            if (ins == 1 && outs == 1)
-            {
-                // A mono effect is run once per channel, so its cost covers stereo as ours does.
-                auto second = host.instantiate (plugin, e.problem);
-                if (second == nullptr)
-                {
-                    e.instances.clear();
-                    entries.push_back (e);
-                    continue;
-                }
-                e.instances.push_back (second.get());
-                owned.push_back (std::move (second));
-                e.note = "mono, run per channel (x2)";
-            }
-            else
-                e.note = std::to_string (ins) + " in / " + std::to_string (outs) + " out";
-            entries.push_back (e);
-        }
+            entries.push_back (peerEntry (host, pair, peer, shortImpulse, owned));
     }
+    return entries;
+}
 
-    Runner runner { host, clip };
-    const int warmBlocks = (int) (0.5 * sampleRate / blockSize);
-    const int timedBlocks = (int) (seconds * sampleRate / blockSize);
-    const double audioSeconds = (double) timedBlocks * blockSize / sampleRate;
+// The file is loaded through the plug-in's worker, which this host runs at once. Some
+// plug-ins take a file only through a patch message, others only through a state restore:
+// both are offered.
+void offerFile (Host& host, Instance& inst, const std::string& property, const std::string& path)
+{
+    host.restorePath (inst, host.urids.map (property.c_str()), path);
+    host.sendPatchSetPath (inst, host.urids.map (property.c_str()), path);
+    lilv_instance_run (inst.lilv, blockSize);
+    for (auto& r : inst.responses)
+        if (inst.worker != nullptr && inst.worker->work_response != nullptr)
+            inst.worker->work_response (lilv_instance_get_handle (inst.lilv), (uint32_t) r.size(), r.data());
+    inst.responses.clear();
+    host.prepareAtoms (inst);
+}
 
-    // Every plug-in is warmed up once (its buffers touched, any loading finished) ...
+// Every peer is warmed up once (its buffers touched, any loading finished), and its output is
+// checked against its input: a peer that passes the clip unchanged or falls silent is marked.
+void warmUpPeers (Host& host, Runner& runner, std::vector<Entry>& entries, int warmBlocks, bool verbose)
+{
     for (auto& e : entries)
     {
         if (e.instances.empty() || e.ours)
             continue;
         if (! e.filePath.empty())
-        {
-            // The file is loaded through the plug-in's worker, which this host runs at once.
             for (auto* inst : e.instances)
-            {
-                // Some plug-ins take a file only through a patch message, others only through a
-                // state restore: both are offered.
-                host.restorePath (*inst, host.urids.map (e.fileProperty.c_str()), e.filePath);
-                host.sendPatchSetPath (*inst, host.urids.map (e.fileProperty.c_str()), e.filePath);
-                lilv_instance_run (inst->lilv, blockSize);
-                for (auto& r : inst->responses)
-                    if (inst->worker != nullptr && inst->worker->work_response != nullptr)
-                        inst->worker->work_response (lilv_instance_get_handle (inst->lilv), (uint32_t) r.size(), r.data());
-                inst->responses.clear();
-                host.prepareAtoms (*inst);
-            }
-        }
+                offerFile (host, *inst, e.fileProperty, e.filePath);
         runner.run (e, warmBlocks, true);
         if (e.largestChange < 1.0e-6)
             e.note += "; output equals input, so this figure is not a fair measure";
@@ -777,10 +797,30 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "warm-up  %-22s %-32s output/input %.1f dB\n", e.kind.c_str(), e.label.c_str(),
                           10.0 * std::log10 ((e.outputEnergy + 1e-30) / (e.inputEnergy + 1e-30)));
     }
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+}
 
-    // ... then all are timed in turn, round after round; the cheapest round counts, being the
-    // one least disturbed by other work on the machine.
+// Selects the entry's gadget in our slot 1 (a selection resets it) and sets HOT and the slot's
+// switch, then lets it settle: the convolving gadgets load their impulses on worker threads
+// meanwhile.
+void selectOwnGadget (Host& host, Runner& runner, const OwnPlugin& own, Entry& e, int warmBlocks)
+{
+    for (auto [property, value] : { std::make_pair (own.algoProperty, e.algoValue),
+                                     std::make_pair (own.hotProperty, e.hotValue),
+                                     std::make_pair (own.enabledProperty, e.enabledValue) })
+    {
+        host.sendPatchSet (*own.instance, property, value);
+        lilv_instance_run (own.instance->lilv, blockSize);
+        host.prepareAtoms (*own.instance);
+    }
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    runner.run (e, warmBlocks);
+}
+
+// All entries are timed in turn, round after round; the cheapest round counts, being the one
+// least disturbed by other work on the machine.
+void timeRounds (Host& host, Runner& runner, const OwnPlugin& own, std::vector<Entry>& entries, int rounds,
+                 int warmBlocks, int timedBlocks, double audioSeconds)
+{
     for (int round = 0; round < rounds; ++round)
     {
         for (auto& e : entries)
@@ -788,27 +828,18 @@ int main (int argc, char** argv)
             if (e.instances.empty())
                 continue;
             if (e.ours)
-            {
-                // Select the gadget (a selection resets it) and set HOT, then let it settle:
-                // the convolving gadgets load their impulses on worker threads meanwhile.
-                for (auto [property, value] : { std::make_pair (algoProperty, e.algoValue),
-                                                 std::make_pair (hotProperty, e.hotValue),
-                                                 std::make_pair (enabledProperty, e.enabledValue) })
-                {
-                    host.sendPatchSet (*ownInstance, property, value);
-                    lilv_instance_run (ownInstance->lilv, blockSize);
-                    host.prepareAtoms (*ownInstance);
-                }
-                std::this_thread::sleep_for (std::chrono::milliseconds (100));
-                runner.run (e, warmBlocks);
-            }
+                selectOwnGadget (host, runner, own, e, warmBlocks);
             e.percents.push_back (100.0 * runner.run (e, timedBlocks) / audioSeconds);
             std::fprintf (stderr, "round %d  %-22s %-32s %8.3f %%\n", round + 1, e.kind.c_str(), e.label.c_str(), e.percents.back());
         }
     }
+}
 
-    // The report. Our "net" figure is the raw one less the client's cost with every slot off;
-    // for the tube it is the default gadget with HOT less the same gadget without.
+// The report: a table of every entry, then one of our targets against the peers. Our "net"
+// figure is the raw one less the client's cost with every slot off; for the tube it is the
+// default gadget with HOT less the same gadget without.
+std::string report (const std::vector<Entry>& entries, int rounds, double audioSeconds)
+{
     const double overhead = entries.front().percent();
     double defaultGadget = -1.0;
     for (const auto& e : entries)
@@ -875,18 +906,56 @@ int main (int argc, char** argv)
             targets << "| " << mine.kind << " | " << fixed (net, 3) << " | - | - | no peer | no peer |\n";
         i = j;
     }
+    return out.str() + targets.str();
+}
+} // namespace
 
-    if (! shortImpulse.empty())
+int main (int argc, char** argv)
+{
+    if (argc < 2)
     {
-        std::remove (shortImpulse.c_str());
-        std::remove (shortImpulse.substr (0, shortImpulse.size() - std::string ("/impulse.wav").size()).c_str());
+        std::fprintf (stderr, "usage: fretwerk_peers BUNDLE_DIR [--markdown FILE] [--seconds S] [--rounds N] [--only KIND] [--verbose 1]\n");
+        return 2;
+    }
+    const auto options = parseOptions (argc, argv);
+
+    const auto clip = readWav (options.wav);
+    if (clip.empty())
+    {
+        std::fprintf (stderr, "fretwerk_peers: cannot read %s\n", options.wav.c_str());
+        return 1;
     }
 
-    const std::string text = out.str() + targets.str();
-    if (markdown.empty())
+    Host host;
+    host.loadAll (options.bundle);
+
+    std::vector<std::unique_ptr<Instance>> owned;
+    std::string ownProblem;
+    const auto own = loadOwnPlugin (host, owned, ownProblem);
+    if (own.instance == nullptr)
+    {
+        std::fprintf (stderr, "fretwerk_peers: %s\n", ownProblem.c_str());
+        return 1;
+    }
+
+    const auto shortImpulse = writeShortImpulse (options.impulseWav);
+    auto entries = entriesToMeasure (host, own.instance, shortImpulse, options.only, owned);
+
+    Runner runner { host, clip };
+    const int warmBlocks = (int) (0.5 * sampleRate / blockSize);
+    const int timedBlocks = (int) (options.seconds * sampleRate / blockSize);
+    const double audioSeconds = (double) timedBlocks * blockSize / sampleRate;
+
+    warmUpPeers (host, runner, entries, warmBlocks, options.verbose);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    timeRounds (host, runner, own, entries, options.rounds, warmBlocks, timedBlocks, audioSeconds);
+
+    const std::string text = report (entries, options.rounds, audioSeconds);
+    removeShortImpulse (shortImpulse);
+    if (options.markdown.empty())
         std::fputs (text.c_str(), stdout);
     else
-        std::ofstream (markdown) << text;
+        std::ofstream (options.markdown) << text;
 
     // Plug-ins go before the world that described them.
     owned.clear();

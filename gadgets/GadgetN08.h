@@ -32,7 +32,7 @@ public:
     // exactly, for comparisons and offline renders.
     void seedNoise (juce::int64 seed) noexcept { random.setSeed (seed); }
 
-    bool impulsesReady() const noexcept        { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
+    bool impulsesReady() const noexcept override { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
     float getWowDelay() const noexcept         { return lastWowDelay; }
     float getFlutterDelay() const noexcept     { return lastFlutterDelay; }
     float getLimitCutoff() const noexcept      { return lastLimitCutoff; }

@@ -17,7 +17,7 @@ public:
     void reset() override;
     void updateInternals() override;
 
-    bool impulsesReady() const noexcept { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
+    bool impulsesReady() const noexcept override { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
     float getDryGain() const noexcept   { return dryGain; }
     float getWetGain() const noexcept   { return wetGain; }
 

@@ -23,6 +23,9 @@ public:
     // when it has them (dsp/WideUnits.h), the plain ones otherwise; both give the same bits.
     void process (float* left, float* right, int numSamples, float tempoBpm);
     virtual void updateInternals() = 0;
+    // The gadgets that convolve load their impulses on a worker thread and play the input
+    // unchanged until both channels have them; every other gadget is always ready.
+    virtual bool impulsesReady() const noexcept { return true; }
 
     double sampleRate = 44100.0;
     int blockSize = 0;

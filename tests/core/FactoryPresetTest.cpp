@@ -1,6 +1,4 @@
 #include "core/FretwerkAudioProcessor.h"
-#include "gadgets/GadgetN08.h"
-#include "gadgets/GadgetN11.h"
 #include "support/WaitFor.h"
 
 #include "FretwerkResources.h"
@@ -106,12 +104,8 @@ TEST_P (FactoryPresets, FileIsExactlyWhatTheWriterProducesAndSoundsSane)
     // The convolving gadgets load their impulses on worker threads; a host would hear a few
     // dry blocks first, the measurement here waits so that it is the same on every run.
     for (auto& slot : p.slots)
-    {
-        auto* convolver = dynamic_cast<GadgetN11*> (&slot.getGadget (4));
-        auto* cassette = dynamic_cast<GadgetN08*> (&slot.getGadget (8));
-        ASSERT_TRUE (convolver != nullptr && cassette != nullptr);
-        ASSERT_TRUE (testwait::waitFor ([&] { return convolver->impulsesReady() && cassette->impulsesReady(); }));
-    }
+        for (int g = 0; g < GadgetSlot::numGadgets; ++g)
+            ASSERT_TRUE (testwait::waitFor ([&] { return slot.getGadget (g).impulsesReady(); }));
 
     const auto& dry = demoClip();
     ASSERT_GT (dry.getNumSamples(), (int) sampleRate);

@@ -24,15 +24,6 @@ Region convolvingRegion (const Gadgets& g)
     return {};
 }
 
-bool impulsesReady (const Gadgets& g)
-{
-    if (auto* n11 = dynamic_cast<const GadgetN11*> (&g))
-        return n11->impulsesReady();
-    if (auto* n08 = dynamic_cast<const GadgetN08*> (&g))
-        return n08->impulsesReady();
-    return true;
-}
-
 std::size_t locksWithin (const LockCounter& locks, const std::vector<Region>& regions)
 {
     std::size_t n = 0;
@@ -53,7 +44,7 @@ TEST_P (GadgetRealtime, ProcessesWithoutAllocatingOrForeignLocks)
     g.setParameters (0.3, 0.6, 0.9, 0.2, 0);
     g.prepare (48000.0, 256);
     g.reset();
-    ASSERT_TRUE (testwait::waitFor ([&] { return impulsesReady (g); }));
+    ASSERT_TRUE (testwait::waitFor ([&] { return g.impulsesReady(); }));
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::Random random (GetParam());
@@ -130,7 +121,7 @@ struct ProcessorRealtime : ::testing::Test
         ASSERT_TRUE (testwait::waitFor ([&] {
             for (auto& slot : p.slots)
                 for (int g = 0; g < GadgetSlot::numGadgets; ++g)
-                    if (! impulsesReady (slot.getGadget (g)))
+                    if (! slot.getGadget (g).impulsesReady())
                         return false;
             return true;
         }));

@@ -190,24 +190,6 @@ TEST (DazariRovazi, MonoInputLeavesInTwoDifferentChannels)
     EXPECT_GT (difference, 0.05 * level);
 }
 
-TEST (DazariRovazi, OutputDoesNotDependOnBlockSize)
-{
-    const auto input = noise (9000, 11);
-    auto reference = input;
-    process (*makeRotor (44100.0, 0.3f, 0.8f, 0.7f, 1.0f), reference, 9000);
-
-    for (int block : { 1, 64, 100, 4096 })
-    {
-        auto out = input;
-        process (*makeRotor (44100.0, 0.3f, 0.8f, 0.7f, 1.0f), out, block);
-        for (size_t i = 0; i < input.left.size(); ++i)
-        {
-            ASSERT_NEAR (out.left[i], reference.left[i], 1.0e-5f) << "block " << block << " sample " << i;
-            ASSERT_NEAR (out.right[i], reference.right[i], 1.0e-5f) << "block " << block << " sample " << i;
-        }
-    }
-}
-
 TEST (DazariRovazi, ResetStartsTheRotorsAtRandomAngles)
 {
     // Two unseeded instances: the rotor angles differ, so their wet outputs differ.
@@ -223,17 +205,6 @@ TEST (DazariRovazi, ResetStartsTheRotorsAtRandomAngles)
     process (second, b, 2000);
     EXPECT_NE (a.left, b.left);
 }
-
-class DazariRovaziSweep : public ::testing::TestWithParam<RateAndBlock> {};
-
-TEST_P (DazariRovaziSweep, EveryControlSettingStaysFiniteWithoutAllocating)
-{
-    GadgetN13 g;
-    expectSafeSweep (g, GetParam().rate, noise (4096, 2, 1.5f),
-                     { controlCorners (g.numControls), { GetParam().block }, 20.0f });
-}
-
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, DazariRovaziSweep, ::testing::ValuesIn (ratesAndBlocks()));
 
 //==============================================================================
 // The gadget against a plain copy of its per-sample formulas (two sines per sample, one
@@ -399,8 +370,7 @@ TEST_P (DazariRovaziReference, MatchesThePlainFormulasToFloatRounding)
     setUp (*gadget, rate, 4096, controls);
     RotorReference reference (rate, controls, 99);
 
-    Stereo out (0);
-    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
+    const auto [out, expected] = sideBySide (input, blockPattern (pattern), *gadget, reference);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

@@ -114,7 +114,7 @@ TEST (DerivIdiviz, SoftPlayingStaysOutAtLowSensitivity)
     gadgettest::setUp (*g, 44100.0, 512, { 0.1f, 0.0f, 0.0f, 0.0f });   // threshold +20 dB: nothing normal gets in
     const auto x = testsignals::sine (220.0, 44100.0, 4096, 0.5f);
     auto s = gadgettest::copyToBoth (x);
-    EXPECT_EQ (gadgettest::processCountingAllocations (*g, s, 4096), 0u);
+    gadgettest::process (*g, s, 4096);
     double wet = 0.0;
     for (size_t i = 0; i < x.size(); ++i)
         wet = std::max (wet, (double) std::abs (s.left[i] - x[i]));

@@ -187,18 +187,6 @@ TEST_P (DiduvavIveroDecay, ReverberationTime)
 INSTANTIATE_TEST_SUITE_P (Knob, DiduvavIveroDecay,
                           ::testing::Values (DecayCase { 0.0f, 2.14 }, DecayCase { 1.0f, 24.4 }));
 
-class DiduvavIveroRobustness : public ::testing::TestWithParam<double> {};
-
-TEST_P (DiduvavIveroRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
-{
-    auto g = std::make_unique<GadgetN03>();
-    expectSafeSweep (*g, GetParam(), stereoNoise (5000, 0.8f),
-                     { controlCorners (g->numControls), { 1, 64, 4096 }, noLimit, within (1.0e-6f) });
-}
-
-INSTANTIATE_TEST_SUITE_P (Rates, DiduvavIveroRobustness,
-                          ::testing::Values (22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0));
-
 // The tank reads its modulation sine from a table shared by all instances; every entry must
 // be the very float the double-precision formula gives, so the reverb's output is unchanged.
 class ModulationSineTable : public ::testing::TestWithParam<double> {};

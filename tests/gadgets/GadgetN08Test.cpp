@@ -201,7 +201,7 @@ struct TapeReference
         return (1.0f - phi) * b[(size_t) ((idx + k) & 4095)] + phi * b[(size_t) ((idx + k + 1) & 4095)];
     }
 
-    void block (float* left, float* right, int n)
+    void process (float* left, float* right, int n)
     {
         const float a = std::pow (10.0f, std::log10 (std::min (gain, 33.0f)) * -0.5f), inverseA = 1.0f / a;
         const float flutterInc = (float) ((double) (flutterRate * 6.2831855f) / fs);
@@ -329,16 +329,7 @@ TEST_P (DozoreradadodReference, StagedProcessingMatchesTheModelWithinFloatRoundi
     nudged.nudge = true;
 
     const auto input = testsignals::pluckedStrings (c.fs, 20000, c.level);
-    auto out = input, expected = input, other = input;
-    const int blocks[] = { 1, 100, 37, 128, 2048, 5, 64, 65 };
-    for (int pos = 0, b = 0; pos < out.size(); ++b)
-    {
-        const int n = std::min (blocks[b % 8], out.size() - pos);
-        g->process (out.left.data() + pos, out.right.data() + pos, n, 120.0f);
-        reference.block (expected.left.data() + pos, expected.right.data() + pos, n);
-        nudged.block (other.left.data() + pos, other.right.data() + pos, n);
-        pos += n;
-    }
+    const auto [out, expected, other] = sideBySide (input, { 1, 100, 37, 128, 2048, 5, 64, 65 }, *g, reference, nudged);
 
     // At high rates the limit lowpass and the de-emphasis carry a change of one unit in the
     // last place far: the model itself, nudged by one unit on every seventh saturated sample,

@@ -1,7 +1,6 @@
 #include "gadgets/Convolution.h"
 #include "gadgets/GadgetN11.h"
 #include "gadgets/dsp/ToneControl.h"
-#include "support/AllocationCounter.h"
 #include "support/GadgetHarness.h"
 #include "support/Signals.h"
 #include "support/WaitFor.h"
@@ -111,16 +110,14 @@ TEST_P (VaruroSelector, ImpulseValueSelectsTheNextLibraryEntry)
 
 INSTANTIATE_TEST_SUITE_P (AllEight, VaruroSelector, ::testing::Range (0, 8));
 
-TEST (Varuroveda, AnImpulseChangeWhilePlayingReloadsWithoutAllocating)
+// That the block which takes the change allocates nothing is held, with every other gadget's
+// impulse changes, by the realtime table (tests/core/RealtimeSafetyTest.cpp).
+TEST (Varuroveda, AnImpulseChangeWhilePlayingLoadsTheNewEntry)
 {
     auto g = prepared (0.5, 0.0, 1.0, 0);
     auto quiet = copyToBoth (std::vector<float> (block, 0.0f));
     g->setParameters (0.5, 0.0, 1.0, 0.5, 6);
-    {
-        AllocationCounter counter;
-        g->process (quiet.left.data(), quiet.right.data(), block, 120.0f);
-        EXPECT_EQ (counter.count(), 0u);
-    }
+    g->process (quiet.left.data(), quiet.right.data(), block, 120.0f);
     ASSERT_TRUE (testwait::waitFor ([&] { return g->impulsesReady(); }));
     EXPECT_EQ (g->loadedImpulse.load(), 6);
 

@@ -184,24 +184,6 @@ TEST (RozurArizoz, FastOscillatorKeepsRunningOverLargeBlocks)
     }
 }
 
-class RozurArizozRobustness : public ::testing::TestWithParam<double> {};
-
-TEST_P (RozurArizozRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
-{
-    // The oscillator phase is accumulated in float, and its rounding depends on how the audio is
-    // cut into blocks: over 5000 samples of a 200 Hz sweep that drift reaches a few 1e-3.
-    auto g = std::make_unique<GadgetN02>();
-    expectSafeSweep (*g, GetParam(), stereoNoise (5000, 0.8f),
-                     { controlCorners (g->numControls), { 1, 64, 4096 }, noLimit, within (5.0e-3f) });
-}
-
-// 22.05 kHz: corners a sweep would push beyond half the sample rate are held below it.
-INSTANTIATE_TEST_SUITE_P (Rates, RozurArizozRobustness, ::testing::ValuesIn (hostRates));
-
-//==============================================================================
-// The gadget against a plain copy of its per-sample formulas, with the library's powf and
-// tanf called where the formulas name them. The gadget may work the designs out another way;
-// the difference must stay at the level of float rounding, 100 dB below the signal.
 namespace
 {
 class PhaserReference
@@ -298,8 +280,7 @@ TEST_P (RozurArizozReference, MatchesThePlainFormulasToFloatRounding)
 
     auto gadget = makeGadget<GadgetN02> (rate, controls);
     PhaserReference reference (rate, controls);
-    Stereo out (0);
-    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
+    const auto [out, expected] = sideBySide (input, blockPattern (pattern), *gadget, reference);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

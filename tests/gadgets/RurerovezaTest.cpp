@@ -130,22 +130,3 @@ INSTANTIATE_TEST_SUITE_P (Settings, RurerovezaDelay,
                        DelayCase { 0.5f, 0.25f, 0.5f, 0.390625 * 4087 + 8, 0.1 },
                        DelayCase { 0.5f, 1.0f, 0.5f, 8.0, 0.01 },
                        DelayCase { 0.5f, 0.0f, 0.5f, 4094.75, 0.25 }));
-
-TEST (Rureroveza, FiniteAndIndependentOfBlockSizeAtEverySetting)
-{
-    // With the oscillator still, only the end-of-block flushing of tiny states differs. With it
-    // running, the phase is summed once per block, and its rounding, scaled up by a delay swing
-    // of thousands of samples, moves the output by up to about 1 % of its peak.
-    const BlockTolerance tolerance = [] (const Controls& controls) { return controls[2] == 0.0f ? 2e-5f : 0.02f; };
-    auto g = std::make_unique<GadgetN06>();
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
-                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, tolerance });
-}
-
-TEST (Rureroveza, ProcessingDoesNotAllocate)
-{
-    auto gadget = makeGadget<GadgetN06> (48000.0, { 0.3f, 0.9f, 0.6f, 0.8f });
-    auto signal = swellingNote (48000.0, 48000);
-    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
-}

@@ -122,7 +122,7 @@ Stereo render (GadgetSlot& slot, const LockCase& c, Stereo s)
     slot.prepare (c.rate, c.block);
     seedRandomDraws (g, 42);
     slot.reset();
-    EXPECT_TRUE (testwait::waitFor ([&] { return impulsesReady (g); })) << keyOf (c);
+    EXPECT_TRUE (testwait::waitFor ([&] { return g.impulsesReady(); })) << keyOf (c);
 
     for (int start = 0; start < s.size(); start += c.block)
         slot.process (s.left.data() + start, s.right.data() + start, std::min (c.block, s.size() - start), 120.0f,

@@ -110,6 +110,41 @@ struct TubeReference
     }
 };
 
+// Two channels of the stage as the slot runs them, in one pass.
+struct StagePair
+{
+    StagePair (double sampleRate, float drive)
+    {
+        for (auto& stage : stages)
+        {
+            stage.setDrive (drive);
+            stage.prepare (sampleRate);
+            stage.reset();
+        }
+    }
+
+    void process (float* left, float* right, int n) { TubeStage::processPair (stages[0], stages[1], left, right, n); }
+
+    std::array<TubeStage, 2> stages;
+};
+
+// The reference on both channels, one sample at a time.
+struct ReferencePair
+{
+    void process (float* l, float* r, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = left.process (l[i], sampleRate, drive);
+            r[i] = right.process (r[i], sampleRate, drive);
+        }
+    }
+
+    double sampleRate;
+    float drive;
+    TubeReference left, right;
+};
+
 struct PairCase
 {
     double sampleRate;
@@ -125,43 +160,24 @@ TEST_P (TubeStagePair, BothChannelsInOnePassMatchTheModel)
     const auto& c = GetParam();
     const auto input = testsignals::pluckedStrings (c.sampleRate, 12000, c.level);
 
-    std::array<TubeStage, 2> stages, whole;
-    for (auto* set : { &stages, &whole })
-        for (auto& stage : *set)
-        {
-            stage.setDrive (c.drive);
-            stage.prepare (c.sampleRate);
-            stage.reset();
-        }
-
-    // Ragged blocks, from a single sample to more than the usual host block.
-    auto out = input;
-    const int blocks[] = { 1, 37, 128, 500, 3, 2048, 64 };
-    for (int pos = 0, b = 0; pos < out.size(); ++b)
-    {
-        const int n = std::min (blocks[b % 7], out.size() - pos);
-        TubeStage::processPair (stages[0], stages[1], out.left.data() + pos, out.right.data() + pos, n);
-        pos += n;
-    }
+    // Ragged blocks, from a single sample to more than the usual host block, beside the model.
+    StagePair pair (c.sampleRate, c.drive), whole (c.sampleRate, c.drive);
+    ReferencePair model { c.sampleRate, c.drive, {}, {} };
+    const auto [out, expected] = gadgettest::sideBySide (input, { 1, 37, 128, 500, 3, 2048, 64 }, pair, model);
 
     // The block split changes nothing, not even the rounding.
-    auto once = input;
-    TubeStage::processPair (whole[0], whole[1], once.left.data(), once.right.data(), once.size());
+    const auto [once] = gadgettest::sideBySide (input, { 0 }, whole);
     ASSERT_EQ (out.left, once.left);
     ASSERT_EQ (out.right, once.right);
 
     // The stage folds the model's constants and reorders its arithmetic to shorten the chain
     // from one sample to the next, so it differs from a literal evaluation by rounding only:
     // far below -100 dB of the signal.
-    auto expected = input;
-    TubeReference left, right;
-    for (size_t i = 0; i < input.left.size(); ++i)
-    {
-        expected.left[i] = left.process (input.left[i], c.sampleRate, c.drive);
-        expected.right[i] = right.process (input.right[i], c.sampleRate, c.drive);
-    }
     const double error = gadgettest::relativeErrorLevel (out, expected);
     EXPECT_LT (error, 1e-5) << "error level " << error;
+    const auto& stages = pair.stages;
+    const auto& left = model.left;
+    const auto& right = model.right;
     EXPECT_NEAR (stages[0].cathodeVoltage, left.cathodeVoltage, 1e-5f * std::abs (left.cathodeVoltage) + 1e-6f);
     EXPECT_NEAR (stages[1].couplingState, right.couplingState, 1e-5f * std::abs (right.couplingState) + 1e-4f);
     EXPECT_NEAR (stages[0].plateCurrent, left.plateCurrent, 1e-5f * std::abs (left.plateCurrent) + 1e-9f);

@@ -67,12 +67,6 @@ TEST_P (VaduzavaduraRaRates, ConstantInputDecaysToExactZero)
     }
 }
 
-TEST_P (VaduzavaduraRaRates, StaysFiniteAndNeverAllocates)
-{
-    GadgetN12 g;
-    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
-}
-
 INSTANTIATE_TEST_SUITE_P (SampleRates, VaduzavaduraRaRates, ::testing::ValuesIn (hostRates));
 
 TEST (VaduzavaduraRa, ChannelsAreFilteredIdenticallyAndIndependently)

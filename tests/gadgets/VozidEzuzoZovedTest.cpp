@@ -90,25 +90,6 @@ TEST (VozidEzuzoZoved, FormantsStayBelowHalfALowSampleRate)
     }
 }
 
-TEST (VozidEzuzoZoved, FiniteAndIndependentOfBlockSizeAtEverySetting)
-{
-    // With the oscillator still, only the end-of-block flushing of tiny states differs. With it
-    // running, the phase is summed once per block, and its rounding moves the sharp formants
-    // by a hair, about 0.1 % of the output's peak.
-    const BlockTolerance tolerance = [] (const Controls& controls) { return controls[2] == 0.0f ? 1e-5f : 5e-3f; };
-    auto g = std::make_unique<GadgetN07>();
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
-                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, tolerance });
-}
-
-TEST (VozidEzuzoZoved, ProcessingDoesNotAllocate)
-{
-    auto gadget = makeGadget<GadgetN07> (48000.0, { 0.4f, 0.8f, 0.7f, 0.9f });
-    auto signal = swellingNote (48000.0, 48000);
-    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
-}
-
 //==============================================================================
 // The gadget against a plain copy of its per-sample formulas, each function called where the
 // formulas name it (six logarithms, three powers and three tangents per sample). The gadget
@@ -218,8 +199,7 @@ TEST_P (VozidEzuzoZovedReference, MatchesThePlainFormulasToFloatRounding)
 
     auto gadget = makeGadget<GadgetN07> (rate, controls);
     FormantReference reference (rate, controls);
-    Stereo out (0);
-    const auto expected = runSideBySide (*gadget, reference, input, pattern, out);
+    const auto [out, expected] = sideBySide (input, blockPattern (pattern), *gadget, reference);
 
     ASSERT_GT (peak (expected), 0.05f);
     EXPECT_LT (relativeErrorLevel (out, expected), 1.0e-5);

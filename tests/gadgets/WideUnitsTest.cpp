@@ -52,7 +52,7 @@ TEST (WideUnits, EveryPedalAndTheTubeGiveTheSameBitsEitherWay)
                 slot->prepare (rate, block);
                 seedRandomDraws (slot->getGadget (g), 42);   // both slots draw the same hiss and angles
                 slot->reset();
-                ASSERT_TRUE (testwait::waitFor ([&] { return impulsesReady (slot->getGadget (g)); })) << g;
+                ASSERT_TRUE (testwait::waitFor ([&] { return slot->getGadget (g).impulsesReady(); })) << g;
             }
 
             auto a = note, b = note;

@@ -184,15 +184,3 @@ TEST (ZedIveridi, QuietInputChargesTheLowCornerWithSingleSampleBlocks)
     EXPECT_EQ (bySample.left, byBlock.left);
     EXPECT_GT (bySample.left.back(), 0.0009f);
 }
-
-class ZedIveridiRobustness : public ::testing::TestWithParam<double> {};
-
-TEST_P (ZedIveridiRobustness, FiniteAllocationFreeAndBlockSizeIndependent)
-{
-    auto g = std::make_unique<GadgetN04>();
-    expectSafeSweep (*g, GetParam(), stereoNoise (5000, 0.8f),
-                     { controlCorners (g->numControls), { 1, 64, 4096 }, noLimit, within (1.0e-6f) });
-}
-
-// 22.05 kHz: a 20 kHz cutoff would lie above half the sample rate and is held below it.
-INSTANTIATE_TEST_SUITE_P (Rates, ZedIveridiRobustness, ::testing::ValuesIn (hostRates));

@@ -1,5 +1,6 @@
 #include "gadgets/GadgetN10.h"
 #include "support/GadgetHarness.h"
+#include "support/OracleComparison.h"
 #include "support/PluckedStrings.h"
 #include "support/Signals.h"
 
@@ -192,16 +193,6 @@ TEST (Zeverodaz, SilenceAfterSoundIsExactlyZero)
     }
 }
 
-class ZeverodazRates : public ::testing::TestWithParam<double> {};
-
-TEST_P (ZeverodazRates, StaysFiniteAndNeverAllocates)
-{
-    GadgetN10 g;
-    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
-}
-
-INSTANTIATE_TEST_SUITE_P (SampleRates, ZeverodazRates, ::testing::ValuesIn (hostRates));
-
 namespace
 {
 // The whole gadget written out per sample and per channel as the model defines it, ladder in
@@ -251,7 +242,7 @@ struct ZeverodazReference
 
     ZeverodazReference (const Controls& c, double sampleRate) : controls (c), fs (sampleRate) {}
 
-    void block (float* left, float* right, int n)
+    void process (float* left, float* right, int n)
     {
         const float sr = (float) fs;
         const float reson = controls[1], lfoKnob = controls[2], d = 2.0f * controls[3] - 1.0f;
@@ -313,15 +304,7 @@ TEST_P (ZeverodazReferenceMatch, PluckedNotesInRaggedBlocks)
     Filter f (c.controls, c.fs);
     ZeverodazReference reference (c.controls, c.fs);
 
-    auto out = input, expected = input;
-    const int blocks[] = { 1, 100, 37, 128, 2048, 5, 64 };
-    for (int pos = 0, b = 0; pos < out.size(); ++b)
-    {
-        const int n = std::min (blocks[b % 7], out.size() - pos);
-        f.g.process (out.left.data() + pos, out.right.data() + pos, n, 120.0f);
-        reference.block (expected.left.data() + pos, expected.right.data() + pos, n);
-        pos += n;
-    }
+    const auto [out, expected] = sideBySide (input, { 1, 100, 37, 128, 2048, 5, 64 }, f.g, reference);
 
     // The solve is arranged differently from the closed form, so the two differ by rounding
     // in double precision; in the single-precision output that is at most a last-bit flip

@@ -125,23 +125,6 @@ TEST_P (ZoruduvodoLoudInput, NeverFeedsBack)
 
 INSTANTIATE_TEST_SUITE_P (Feed, ZoruduvodoLoudInput, ::testing::Values (0.3f, 0.7f, 1.0f));
 
-TEST (Zoruduvodo, FiniteAndIndependentOfBlockSizeAtEverySetting)
-{
-    // Only the end-of-block flushing of tiny states differs between block sizes; a howling
-    // loop with a gain above 1 lifts those differences to some 1e-5.
-    auto g = std::make_unique<GadgetN05>();
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        expectSafeSweep (*g, rate, swellingNote (rate, 4096 + 64),
-                         { controlGrid (g->numControls), { 4096, 64, 1 }, noLimit, within (1e-4f) });
-}
-
-TEST (Zoruduvodo, ProcessingDoesNotAllocate)
-{
-    auto gadget = makeGadget<GadgetN05> (48000.0, { 0.8f, 0.3f, 0.7f, 0.0f });
-    auto signal = swellingNote (48000.0, 48000);
-    EXPECT_EQ (processCountingAllocations (*gadget, signal, 512), 0u);
-}
-
 // At host rates below 40 kHz the tone knob's upper corners (up to 20 kHz) lie past half the
 // sample rate, where the prewarped filter turns unstable; the corner is held just below half
 // the rate instead, so the middle of the knob stays nearly neutral there too.
@@ -207,7 +190,7 @@ struct ZoruduvodoReference
         delayS = gainS;
     }
 
-    void block (float* left, float* right, int n)
+    void process (float* left, float* right, int n)
     {
         const float invG = 1.0f / g;
         for (int i = 0; i < n; ++i)
@@ -275,22 +258,14 @@ class ZoruduvodoReferenceMatch : public ::testing::TestWithParam<ZoruduvodoCase>
 TEST_P (ZoruduvodoReferenceMatch, PluckedNotesInRaggedBlocks)
 {
     const auto& c = GetParam();
-    const auto input = pluckedNotes (c.fs, (int) (1.2 * c.fs));
+    auto input = pluckedNotes (c.fs, (int) (1.2 * c.fs));
+    for (auto* side : { &input.left, &input.right })
+        for (auto& x : *side)
+            x *= c.inputGain;
     auto g = makeGadget<GadgetN05> (c.fs, c.controls, c.inputGain);
     ZoruduvodoReference reference (c.controls, c.fs, c.inputGain);
 
-    auto out = input, expected = input;
-    for (auto* s : { &out, &expected })
-        for (auto* side : { &s->left, &s->right })
-            for (auto& x : *side)
-                x *= c.inputGain;
-
-    forEachBlock (input.size(), blockPattern (c.blocks), [&] (int start, int length)
-    {
-        g->process (out.left.data() + start, out.right.data() + start, length, 120.0f);
-        reference.block (expected.left.data() + start, expected.right.data() + start, length);
-    });
-
+    const auto [out, expected] = sideBySide (input, blockPattern (c.blocks), *g, reference);
     const double error = relativeErrorLevel (out, expected);
     EXPECT_LT (error, 1e-5) << "error level " << error;
 }

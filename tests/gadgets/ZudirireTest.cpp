@@ -234,26 +234,6 @@ TEST (Zudirire, DepthAddsAModulatedSignalOnBothSides)
     EXPECT_EQ (dry.left, dry.right);
 }
 
-class ZudirireSweep : public ::testing::TestWithParam<RateAndBlock> {};
-
-TEST_P (ZudirireSweep, EveryControlSettingStaysFiniteWithoutAllocating)
-{
-    // Bursts of noise up to 1.5 with silences between, so the gate opens, closes and re-opens.
-    Stereo input (4096);
-    juce::Random r (9);
-    for (size_t i = 0; i < input.left.size(); ++i)
-    {
-        const float burst = (i / 700) % 2 == 0 ? 1.5f : 0.0f;
-        input.left[i] = (r.nextFloat() * 2.0f - 1.0f) * burst;
-        input.right[i] = (r.nextFloat() * 2.0f - 1.0f) * burst;
-    }
-
-    GadgetN14 g;
-    expectSafeSweep (g, GetParam().rate, input, { controlCorners (g.numControls), { GetParam().block }, 5.0f });
-}
-
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ZudirireSweep, ::testing::ValuesIn (ratesAndBlocks()));
-
 namespace
 {
 // The gadget written out per sample as the model defines it, with the library's float
@@ -296,7 +276,7 @@ struct ZudirireReference
         maxDelay = rate * 10.0f / 1000.0f;
     }
 
-    void block (float* left, float* right, int n)
+    void process (float* left, float* right, int n)
     {
         const float chorusInc = (float) ((double) (0.6f * 6.2831855f) / fs);
         const float tremoloInc = (float) ((double) (3.0f * 6.2831855f) / fs);
@@ -394,12 +374,7 @@ TEST_P (ZudirireReferenceMatch, PluckedNotesInRaggedBlocks)
     setUp (g, c.fs, 4096, c.controls);
     ZudirireReference reference (c.controls, c.fs);
 
-    auto out = input, expected = input;
-    forEachBlock (input.size(), blockPattern (c.blocks), [&] (int start, int length)
-    {
-        g.process (out.left.data() + start, out.right.data() + start, length, 120.0f);
-        reference.block (expected.left.data() + start, expected.right.data() + start, length);
-    });
+    const auto [out, expected] = sideBySide (input, blockPattern (c.blocks), g, reference);
 
     // The oscillators and the fade use sine and power kernels that are correctly rounded where
     // the library is one unit off now and then, and the gate compares the detector with the

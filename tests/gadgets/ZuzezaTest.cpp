@@ -154,14 +154,3 @@ TEST (Zuzeza, GateMovesOnTheSameSamplesWhateverTheBlockSize)
         }
     }
 }
-
-class ZuzezaRates : public ::testing::TestWithParam<double> {};
-
-TEST_P (ZuzezaRates, StaysFiniteAndNeverAllocates)
-{
-    GadgetN09 g;
-    g.inputGain = 10.0f;
-    expectSafeSweep (g, GetParam(), harshNoise(), { controlGrid (g.numControls), { 1, 64, 4096 }, 100.0f });
-}
-
-INSTANTIATE_TEST_SUITE_P (SampleRates, ZuzezaRates, ::testing::ValuesIn (hostRates));

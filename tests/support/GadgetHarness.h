@@ -10,14 +10,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
 // Driving one gadget the way a slot does (prepared, given its controls, reset, then both
-// channels processed in place, in blocks) and sweeping it over its controls, host rates and
-// block sizes.
+// channels processed in place, in blocks), the signals it is fed and the settings of its
+// controls it is swept over.
 namespace gadgettest
 {
 using Controls = std::array<float, 4>;
@@ -204,78 +202,6 @@ inline std::vector<Controls> controlGrid (int numControls)
     return out;
 }
 
-// The host rates every gadget must survive, and with them tiny, ordinary and large blocks.
+// The host rates every gadget must survive.
 inline constexpr std::array<double, 5> hostRates { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
-
-struct RateAndBlock
-{
-    double rate;
-    int block;
-};
-
-inline std::vector<RateAndBlock> ratesAndBlocks()
-{
-    std::vector<RateAndBlock> cases;
-    for (double rate : hostRates)
-        for (int block : { 1, 64, 4096 })
-            cases.push_back ({ rate, block });
-    return cases;
-}
-
-//==============================================================================
-inline constexpr float noLimit = std::numeric_limits<float>::infinity();
-
-using BlockTolerance = std::function<float (const Controls&)>;
-
-inline BlockTolerance within (float tolerance)
-{
-    return [tolerance] (const Controls&) { return tolerance; };
-}
-
-struct Sweep
-{
-    Sweep (std::vector<Controls> settingsToRun, std::vector<int> blockSizesToRun, float limit = noLimit,
-           BlockTolerance tolerance = {})
-        : settings (std::move (settingsToRun)), blockSizes (std::move (blockSizesToRun)), peakLimit (limit),
-          blockTolerance (std::move (tolerance))
-    {
-    }
-
-    std::vector<Controls> settings;
-    std::vector<int> blockSizes;
-    float peakLimit;                  // every output sample stays below it
-    BlockTolerance blockTolerance;    // none: block sizes are not compared
-};
-
-// Runs the input through every setting in each block size, each run from a fresh set-up: no
-// process call may allocate and the output must be finite and within the peak limit. With a
-// block tolerance, the output must also match the first block size's to within that share
-// of its peak (or of 1, if the peak is smaller: a resonance may ring far louder than its input).
-inline void expectSafeSweep (Gadgets& g, double sampleRate, const Stereo& input, const Sweep& sweep)
-{
-    for (const auto& c : sweep.settings)
-    {
-        Stereo reference;
-        for (const int block : sweep.blockSizes)
-        {
-            auto out = input;
-            setUp (g, sampleRate, block, c);
-            const auto allocations = processCountingAllocations (g, out, block);
-
-            const auto where = ::testing::Message() << sampleRate << " Hz, block " << block << ", controls " << c[0]
-                                                    << " " << c[1] << " " << c[2] << " " << c[3];
-            ASSERT_EQ (allocations, 0u) << where;
-            ASSERT_TRUE (allFinite (out)) << where;
-            ASSERT_LT (peak (out), sweep.peakLimit) << where;
-
-            if (! sweep.blockTolerance)
-                continue;
-            if (block == sweep.blockSizes.front())
-                reference = std::move (out);
-            else
-                ASSERT_LE (maxDifference (reference, out), sweep.blockTolerance (c) * std::max (1.0f, peak (reference)))
-                    << where;
-        }
-    }
-}
 } // namespace gadgettest

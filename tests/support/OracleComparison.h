@@ -2,11 +2,14 @@
 
 #include "support/GadgetHarness.h"
 
+#include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 // Comparing a gadget with a plain per-sample reference of its formulas: a guitar-like input,
-// irregular block splits and the error level relative to the reference's level.
+// irregular block splits, the two run side by side and the error level relative to the
+// reference's level.
 namespace gadgettest
 {
 // Plucked notes: each a few harmonics that die away, the upper ones faster, with a sharp
@@ -50,6 +53,16 @@ inline std::vector<int> blockPattern (int which)
     }
 }
 
+// One block of a processor of sideBySide.
+template <typename Processor>
+void processBlock (Processor& processor, Stereo& s, int start, int length)
+{
+    if constexpr (std::is_base_of_v<Gadgets, Processor>)
+        processor.process (s.left.data() + start, s.right.data() + start, length, 120.0f);
+    else
+        processor.process (s.left.data() + start, s.right.data() + start, length);
+}
+
 // Calls run (start, length) over numSamples in the blocks of the pattern, repeated.
 template <typename Fn>
 void forEachBlock (int numSamples, const std::vector<int>& pattern, Fn&& run)
@@ -64,19 +77,21 @@ void forEachBlock (int numSamples, const std::vector<int>& pattern, Fn&& run)
     }
 }
 
-// Runs the gadget and its reference over the same input in the same blocks: the gadget's
-// output lands in out, the reference's is returned.
-template <typename Gadget, typename Reference>
-Stereo runSideBySide (Gadget& gadget, Reference& reference, const Stereo& input, int pattern, Stereo& out)
+// Feeds the same input, in the same blocks (a pattern as blockPattern gives them), to each of
+// the processors and returns their outputs in that order. A processor is a gadget, played at
+// 120 BPM, or a reference with process (left, right, numSamples).
+template <typename... Processors>
+std::array<Stereo, sizeof... (Processors)> sideBySide (const Stereo& input, const std::vector<int>& blocks,
+                                                      Processors&... processors)
 {
-    out = input;
-    auto expected = input;
-    forEachBlock ((int) input.left.size(), blockPattern (pattern), [&] (int start, int length)
+    std::array<Stereo, sizeof... (Processors)> outputs;
+    outputs.fill (input);
+    forEachBlock (input.size(), blocks, [&] (int start, int length)
     {
-        gadget.process (out.left.data() + start, out.right.data() + start, length, 120.0f);
-        reference.process (expected.left.data() + start, expected.right.data() + start, length);
+        auto* out = outputs.data();
+        (processBlock (processors, *out++, start, length), ...);
     });
-    return expected;
+    return outputs;
 }
 
 // Root-mean-square of the difference over root-mean-square of the reference, both channels.

@@ -106,7 +106,7 @@ TEST_P (GadgetTorture, StaysFiniteAndBounded)
         {
             g.setParameters (0.5, 0.5, 0.5, 0.5, 0);
             g.prepare (rate, block);
-            ASSERT_TRUE (testwait::waitFor ([&] { return gadgettest::impulsesReady (g); }));
+            ASSERT_TRUE (testwait::waitFor ([&] { return g.impulsesReady(); }));
 
             const size_t length = (size_t) std::max (1024, block);
             std::vector<float> l (length), r (length);

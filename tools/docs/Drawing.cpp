@@ -1,10 +1,13 @@
 #include "Drawing.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
 {
 const juce::Colour calloutColour (0xffe8421a);   // reads on the dark bands and the grey middle
+const juce::Colour curveColours[] = { juce::Colour (0xff1f5fa8), juce::Colour (0xffd9541e), juce::Colour (0xff2e9a4a),
+                                      juce::Colour (0xff8a3fb0), juce::Colour (0xff6b6b6b) };
 }
 
 bool DocsDrawing::writeImage (const juce::Image& image, const juce::File& file)
@@ -43,4 +46,36 @@ void DocsDrawing::drawFrame (juce::Graphics& g, juce::Rectangle<int> area)
 {
     g.setColour (calloutColour);
     g.drawRoundedRectangle (area.toFloat(), 4.0f, 2.0f);
+}
+
+juce::Colour DocsDrawing::curveColour (size_t index)
+{
+    return curveColours[index % 5];
+}
+
+void DocsDrawing::drawLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& labels,
+                              const juce::Font& font, LegendLayout layout)
+{
+    using namespace juce;
+    g.setFont (font.withHeight (layout.fontHeight));
+    float width = 0.0f;
+    for (const auto& label : labels)
+        width = std::max (width, g.getCurrentFont().getStringWidthFloat (label));
+    const float row = layout.rowHeight;
+    const float rows = (float) labels.size();
+    const Rectangle<float> legend (layout.atRight ? area.getRight() - width - 48.0f : area.getX() + 8.0f,
+                                   area.getBottom() - 8.0f - row * rows - 6.0f, width + 40.0f, row * rows + 6.0f);
+    g.setColour (Colours::white.withAlpha (0.9f));
+    g.fillRect (legend);
+    g.setColour (Colour (0xffa0a0a0));
+    g.drawRect (legend, 1.0f);
+    for (int c = 0; c < labels.size(); ++c)
+    {
+        const float y = legend.getY() + 3.0f + row * (float) c + row * 0.5f;
+        g.setColour (curveColour ((size_t) c));
+        g.drawLine (legend.getX() + 6.0f, y, legend.getX() + layout.lineEnd, y, 2.5f);
+        g.setColour (Colours::black);
+        g.drawText (labels[c], Rectangle<float> (legend.getX() + (layout.lineEnd + 6.0f), y - 8.0f, width + 4.0f, 16.0f),
+                    Justification::centredLeft, false);
+    }
 }

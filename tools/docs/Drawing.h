@@ -13,6 +13,19 @@ void drawBadge (juce::Graphics& g, juce::Point<float> centre, int number, juce::
 
 // A frame around a region of the window, in the callout colour.
 void drawFrame (juce::Graphics& g, juce::Rectangle<int> area);
+
+// The colour of the index-th curve of a plot; after five they repeat.
+juce::Colour curveColour (size_t index);
+
+// A legend in a lower corner of a plot's area: one row per label, each a short line in its
+// curve's colour and the label after it, in the given font.
+struct LegendLayout
+{
+    float fontHeight, rowHeight, lineEnd;   // the line runs from 6 to lineEnd within the box
+    bool atRight;
+};
+void drawLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& labels, const juce::Font& font,
+                 LegendLayout layout);
 } // namespace DocsDrawing
 
 // The two jobs of the tool; each returns the process exit code.

@@ -101,8 +101,6 @@ Image drawPlot (const Plot& plot, const std::vector<std::vector<float>>& curvesD
 {
     const int width = 760, height = 380;
     const Rectangle<float> area (58.0f, 38.0f, (float) width - 58.0f - 18.0f, (float) height - 38.0f - 42.0f);
-    const Colour colours[] = { Colour (0xff1f5fa8), Colour (0xffd9541e), Colour (0xff2e9a4a),
-                               Colour (0xff8a3fb0), Colour (0xff6b6b6b) };
 
     auto xOf = [&] (double f) { return area.getX() + area.getWidth() * (float) (std::log (f / lowest) / std::log (highest / lowest)); };
     auto yOf = [&] (float db)
@@ -162,32 +160,16 @@ Image drawPlot (const Plot& plot, const std::vector<std::vector<float>>& curvesD
                 else
                     path.lineTo (p);
             }
-            g.setColour (colours[c % 5]);
+            g.setColour (DocsDrawing::curveColour (c));
             g.strokePath (path, PathStrokeType (2.0f));
         }
     }
 
     // Legend in the lower left corner, where none of these curves goes.
-    g.setFont (font.withHeight (13.0f));
-    float legendWidth = 0.0f;
+    StringArray labels;
     for (const auto& c : plot.curves)
-        legendWidth = std::max (legendWidth, g.getCurrentFont().getStringWidthFloat (c.label));
-    const float rowHeight = 17.0f;
-    Rectangle<float> legend (area.getX() + 8.0f, area.getBottom() - 8.0f - rowHeight * (float) plot.curves.size() - 6.0f,
-                             legendWidth + 40.0f, rowHeight * (float) plot.curves.size() + 6.0f);
-    g.setColour (Colours::white.withAlpha (0.9f));
-    g.fillRect (legend);
-    g.setColour (Colour (0xffa0a0a0));
-    g.drawRect (legend, 1.0f);
-    for (size_t c = 0; c < plot.curves.size(); ++c)
-    {
-        const float y = legend.getY() + 3.0f + rowHeight * (float) c + rowHeight * 0.5f;
-        g.setColour (colours[c % 5]);
-        g.drawLine (legend.getX() + 6.0f, y, legend.getX() + 28.0f, y, 2.5f);
-        g.setColour (Colours::black);
-        g.drawText (plot.curves[c].label, Rectangle<float> (legend.getX() + 34.0f, y - 8.0f, legendWidth + 4.0f, 16.0f),
-                    Justification::centredLeft, false);
-    }
+        labels.add (c.label);
+    DocsDrawing::drawLegend (g, area, labels, font, { 13.0f, 17.0f, 28.0f, false });
     return image;
 }
 

@@ -6,9 +6,10 @@
 #include "Drawing.h"
 
 #include "editor/CustomLookAndFeel.h"
-#include "gadgets/GadgetN11.h"
 #include "gadgets/GadgetSlot.h"
 #include "gadgets/TubeStage.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <functional>
@@ -43,9 +44,6 @@ struct Figure
     int columns, panelHeight;
     std::vector<Panel> panels;
 };
-
-const Colour colours[] = { Colour (0xff1f5fa8), Colour (0xffd9541e), Colour (0xff2e9a4a),
-                           Colour (0xff8a3fb0), Colour (0xff6b6b6b) };
 
 String number (float v)
 {
@@ -133,7 +131,7 @@ void drawPanel (Graphics& g, Rectangle<float> bounds, const Panel& panel, const 
         const float pixelsPerUnit = area.getWidth() / (panel.xMax - panel.xMin);
         for (size_t c = 0; c < panel.traces.size(); ++c)
         {
-            g.setColour (colours[c % 5]);
+            g.setColour (DocsDrawing::curveColour (c));
             g.strokePath (tracePath (panel.traces[c], at, pixelsPerUnit), PathStrokeType (panel.traces.size() > 1 ? 2.0f : 1.2f));
         }
     }
@@ -141,26 +139,10 @@ void drawPanel (Graphics& g, Rectangle<float> bounds, const Panel& panel, const 
     // Legend in the lower right corner; a single unnamed trace needs none.
     if (panel.traces.size() < 2 && (panel.traces.empty() || panel.traces[0].label.isEmpty()))
         return;
-    g.setFont (font.withHeight (12.0f));
-    float width = 0.0f;
+    StringArray labels;
     for (const auto& t : panel.traces)
-        width = std::max (width, g.getCurrentFont().getStringWidthFloat (t.label));
-    const float row = 16.0f;
-    Rectangle<float> legend (area.getRight() - width - 48.0f, area.getBottom() - 8.0f - row * (float) panel.traces.size() - 6.0f,
-                             width + 40.0f, row * (float) panel.traces.size() + 6.0f);
-    g.setColour (Colours::white.withAlpha (0.9f));
-    g.fillRect (legend);
-    g.setColour (Colour (0xffa0a0a0));
-    g.drawRect (legend, 1.0f);
-    for (size_t c = 0; c < panel.traces.size(); ++c)
-    {
-        const float y = legend.getY() + 3.0f + row * (float) c + row * 0.5f;
-        g.setColour (colours[c % 5]);
-        g.drawLine (legend.getX() + 6.0f, y, legend.getX() + 26.0f, y, 2.5f);
-        g.setColour (Colours::black);
-        g.drawText (panel.traces[c].label, Rectangle<float> (legend.getX() + 32.0f, y - 8.0f, width + 4.0f, 16.0f),
-                    Justification::centredLeft, false);
-    }
+        labels.add (t.label);
+    DocsDrawing::drawLegend (g, area, labels, font, { 12.0f, 16.0f, 26.0f, true });
 }
 
 Image drawFigure (const Figure& figure, const Font& font)
@@ -193,9 +175,8 @@ std::vector<float> run (Gadgets& gadget, std::array<float, 4> controls, const st
     gadget.inputGain = slotInputGain;
 
     // The convolver prepares its impulse on a worker thread; until then it passes audio.
-    if (auto* convolver = dynamic_cast<GadgetN11*> (&gadget))
-        for (int wait = 0; wait < 500 && ! convolver->impulsesReady(); ++wait)
-            Thread::sleep (10);
+    for (int wait = 0; wait < 500 && ! gadget.impulsesReady(); ++wait)
+        Thread::sleep (10);
 
     std::vector<float> output (input.size());
     std::vector<float> left (blockSize), right (blockSize);

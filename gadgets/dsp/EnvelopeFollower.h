@@ -47,6 +47,26 @@ struct EnvelopeFollower
     }
 };
 
+// Peak detector of the stereo input: it jumps to a louder level at once and falls back
+// exponentially, release being the weight of the value held.
+struct PeakFollower
+{
+    float release = 0.0f;
+    float value = 0.0f;
+
+    float process (float left, float right) noexcept
+    {
+        float x = std::abs (left + right) * 0.5f;
+        if (! (x > value))
+            x = (1.0f - release) * x + release * value;
+        value = x;
+        return x;
+    }
+
+    void reset() noexcept { value = 0.0f; }
+    void flush() noexcept { flushDenormal (value); }
+};
+
 // Downward expander: below the threshold T (a power ratio) the gain falls as the
 // (R - 1) / 2 power of e / T, which is R - 1 times the level ratio in dB.
 struct ExpanderGain

@@ -1,5 +1,6 @@
 #include "gadgets/dsp/EnvelopeFollower.h"
 #include "gadgets/dsp/HalfBandResampler.h"
+#include "gadgets/dsp/LevelGate.h"
 #include "gadgets/dsp/Lfo.h"
 #include "gadgets/dsp/OnePoleFilter.h"
 #include "gadgets/dsp/StateVariableFilter.h"
@@ -151,6 +152,57 @@ TEST (EnvelopeFollower, SettlesToPowerOrLevel)
     }
     EXPECT_NEAR (p, 0.09f, 1e-5f);
     EXPECT_NEAR (r, 0.3f, 1e-5f);
+}
+
+TEST (PeakFollower, JumpsToAPeakAndFallsBackByTheRelease)
+{
+    dsp::PeakFollower peak;
+    peak.release = 0.5f;
+    EXPECT_EQ (peak.process (0.25f, 0.75f), 0.5f);    // at once
+    EXPECT_EQ (peak.process (-0.5f, -0.5f), 0.5f);    // the level of either sign, as loud: held
+    EXPECT_EQ (peak.process (0.0f, 0.0f), 0.25f);     // then halved by each silent sample
+    EXPECT_EQ (peak.process (0.0f, 0.0f), 0.125f);
+    EXPECT_EQ (peak.process (0.1f, 0.1f), 0.1125f);   // a quieter input pulls it down half way
+    EXPECT_EQ (peak.process (0.3f, 0.3f), 0.3f);
+    peak.reset();
+    EXPECT_EQ (peak.value, 0.0f);
+}
+
+// The gate opens above its on threshold, closes only below the lower off threshold, and
+// decides at both as the level in dB would, however close to them the level comes.
+TEST (LevelGate, HysteresisBetweenTheThresholdsDecidedAsInDecibels)
+{
+    dsp::LevelGate gate;
+    gate.setThresholds (-30.0f, -34.5f);
+    const float on = std::pow (10.0f, -1.5f), off = std::pow (10.0f, -34.5f / 20.0f);
+    struct Step { float level; bool opens; bool open; };
+    const Step steps[] = {
+        { 0.5f * off, false, false }, { 0.9f * on, false, false },   // below the trigger
+        { 1.1f * on, true, true },    { 0.9f * on, false, true },    // between: stays open
+        { 1.1f * on, false, true },                                   // already open: no new trigger
+        { 0.9f * off, false, false }, { 0.9f * on, false, false },   // closed below off, not reopened between
+        { 1.1f * on, true, true },
+    };
+    for (const auto& st : steps)
+    {
+        EXPECT_EQ (gate.opens (st.level), st.opens) << st.level;
+        EXPECT_EQ (gate.open, st.open) << st.level;
+    }
+    gate.reset();
+    EXPECT_FALSE (gate.open);
+
+    for (float threshold : { -30.0f, -34.5f, -60.0f, 0.0f })
+    {
+        dsp::LevelGate::Threshold t;
+        t.set (threshold);
+        // Every float from a little below the bounds around the threshold to a little above.
+        const float amplitude = std::pow (10.0f, threshold / 20.0f);
+        for (float level = amplitude * 0.9997f; level < amplitude * 1.0003f; level = std::nextafter (level, 2.0f))
+        {
+            ASSERT_EQ (t.above (level), dsp::LevelGate::levelDb (level) > threshold) << level;
+            ASSERT_EQ (t.below (level), dsp::LevelGate::levelDb (level) < threshold) << level;
+        }
+    }
 }
 
 TEST (ExpanderGain, UnityFromTheThresholdUpAndSteepBelow)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "DspCommon.h"
+#include "PairKernels.h"
+
+#include <algorithm>
 
 namespace dsp
 {
@@ -85,6 +88,26 @@ struct ExpanderGain
     float gain (float e) const noexcept
     {
         return threshold > e ? std::pow (e * inverseThreshold, ratio * 0.5f - 0.5f) : 1.0f;
+    }
+
+    // The gains of a stretch of envelope values, in place, for loops that keep their states in
+    // registers: the power is the inline kernel (kernels::powBelowOne, worked out in double
+    // precision and rounded once) instead of the library's, for two pairs of samples at a
+    // time so the evaluations overlap in the pipeline. A stretch whose length is no multiple
+    // of four works its last sample more than once.
+    void gains (float* values, int n) const noexcept
+    {
+        const float slope = ratio * 0.5f - 0.5f;
+        for (int j = 0; j < n; j += 4)
+        {
+            float e[4], below[4];
+            for (int k = 0; k < 4; ++k)
+                e[k] = values[std::min (j + k, n - 1)];
+            kernels::powBelowOnePair (e[0] * inverseThreshold, e[1] * inverseThreshold, slope, below[0], below[1]);
+            kernels::powBelowOnePair (e[2] * inverseThreshold, e[3] * inverseThreshold, slope, below[2], below[3]);
+            for (int k = 3; k >= 0; --k)
+                values[std::min (j + k, n - 1)] = threshold > e[k] ? below[k] : 1.0f;
+        }
     }
 };
 } // namespace dsp

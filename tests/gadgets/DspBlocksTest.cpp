@@ -1,6 +1,7 @@
 #include "gadgets/dsp/EnvelopeFollower.h"
 #include "gadgets/dsp/HalfBandResampler.h"
 #include "gadgets/dsp/LevelGate.h"
+#include "gadgets/dsp/LinearRead.h"
 #include "gadgets/dsp/Lfo.h"
 #include "gadgets/dsp/OnePoleFilter.h"
 #include "gadgets/dsp/StateVariableFilter.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace testsignals;
 
@@ -213,6 +215,33 @@ TEST (ExpanderGain, UnityFromTheThresholdUpAndSteepBelow)
     EXPECT_EQ (ex.gain (0.5f), 1.0f);
     // 10 dB below in power: (R - 1) / 2 = 4.5 decades of ... 0.1^4.5
     EXPECT_NEAR (ex.gain (0.001f), std::pow (0.1f, 4.5f), 1e-7f);
+
+    // A stretch at once, of lengths that are and are not whole groups of four: the same law
+    // to within the kernel's rounding, and exactly 1 from the threshold up.
+    for (int n : { 1, 3, 4, 7, 64 })
+    {
+        std::vector<float> e ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            e[(size_t) i] = 0.02f * std::pow (0.5f, (float) i);   // from above the threshold down
+        auto g = e;
+        ex.gains (g.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            if (e[(size_t) i] >= 0.01f)
+                EXPECT_EQ (g[(size_t) i], 1.0f) << n << " " << i;
+            else
+                EXPECT_NEAR (g[(size_t) i], ex.gain (e[(size_t) i]), 2e-7f * ex.gain (e[(size_t) i])) << n << " " << i;
+        }
+    }
+}
+
+TEST (LinearRead, WeighsTheCellAtTheDelayAndTheOlderOne)
+{
+    const float cells[] = { 1.0f, 2.0f, 4.0f, 8.0f };
+    struct Case { int nearer, older; float frac, expected; };
+    const Case cases[] = { { 1, 0, 0.0f, 2.0f }, { 1, 0, 0.25f, 1.75f }, { 2, 3, 0.5f, 6.0f }, { 3, 0, 1.0f, 1.0f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (dsp::linearRead (cells, c.nearer, c.older, c.frac), c.expected) << c.nearer << " " << c.frac;
 }
 
 TEST (Lfo, SequenceDoesNotDependOnBlockSize)

@@ -1,8 +1,9 @@
 #include "GadgetN05.h"
 
+#include "dsp/LinearRead.h"
 #include "dsp/maths/Float4Functions.h"
-#include "dsp/simd/Float4.h"
 #include "dsp/maths/Powers.h"
+#include "dsp/simd/Float4.h"
 
 #include <array>
 
@@ -44,6 +45,137 @@ void GadgetN05::updateInternals()
     delaySmoother.setLowpass (t);
 }
 
+// The work is split into passes over a stretch of samples: the cheap recursions one after the
+// other, the expander's power for the whole stretch side by side, and the clipper for runs of
+// samples whose loop reads all lie before the run (the loop delay is at least 8 samples once
+// the delay smoother has risen), also side by side. Each pass is inline and called once, from
+// render, so it folds into render's loop: the stretch is render's own there, and the compiler
+// keeps the recursions in registers.
+struct GadgetN05::Stretch
+{
+    static constexpr int length = 64;
+    std::array<float, length> toneL, toneR, delays, feedback;
+    // Room for a group of four past the stretch, cleared so no lane ever holds an unset value.
+    std::array<float, length + 4> gains {}, argL {}, argR {};
+    std::array<int, length> wholes;
+};
+
+namespace
+{
+// The end of a run that starts at from. Sample j reads the cells written wholes[j] and
+// wholes[j] + 1 samples before it, so all its reads precede the run as long as j - from <
+// wholes[j]. (With a whole of 0 the nearer cell is its own, read before its write; that
+// sample starts a run.)
+int runEnd (const int* wholes, int from, int length) noexcept
+{
+    int to = from + 1;
+    while (to < length && to - from < wholes[to])
+        ++to;
+    return to;
+}
+
+// The soft clipper, an arctangent scaled by 2 / pi so the output stays in -1..1, over a run of
+// both channels in place. Four samples of each channel at a time; lanes past the run work on
+// cells the next run fills again before it reads them, and are never output.
+void softClip (float* argL, float* argR, int from, int to) noexcept
+{
+    const dsp::Float4 twoOverPi = dsp::Float4::fill (0.63661975f);
+    for (int j = from; j < to; j += 4)
+    {
+        const dsp::Float4 outL = dsp::kernels::atan4 (dsp::Float4::load (argL + j)) * twoOverPi;
+        const dsp::Float4 outR = dsp::kernels::atan4 (dsp::Float4::load (argR + j)) * twoOverPi;
+        outL.store (argL + j);
+        outR.store (argR + j);
+    }
+}
+} // namespace
+
+// What the loop is fed with: the tone control's output of the input (its gain divided out),
+// the loop delay gliding towards its target, and the power envelope of the playing. Tells
+// whether any sample's envelope lies below the expander's threshold.
+inline bool GadgetN05::follow (const float* left, const float* right, int length, float inverseDrive,
+                               Stretch& s) noexcept
+{
+    // The recursions in locals, so the loop keeps them in registers.
+    auto toneL = toneLeft, toneR = toneRight;
+    auto delayS = delaySmoother;
+    auto env = envelope;
+    const float target = delayTarget, threshold = expander.threshold;
+    bool anyBelow = false;
+    for (int j = 0; j < length; ++j)
+    {
+        s.toneL[(size_t) j] = toneL.processSample (inverseDrive * left[j]);
+        s.toneR[(size_t) j] = toneR.processSample (inverseDrive * right[j]);
+        const float dS = delayS.processSample (target);
+        s.delays[(size_t) j] = dS;
+        s.wholes[(size_t) j] = (int) std::floor (dS);
+        s.gains[(size_t) j] = env.processPower (left[j], right[j]);
+        anyBelow = anyBelow || threshold > s.gains[(size_t) j];
+    }
+    toneLeft = toneL;
+    toneRight = toneR;
+    delaySmoother = delayS;
+    envelope = env;
+    return anyBelow;
+}
+
+// The loop's gain, from the expander's gains: smoothed so the loop opens gently, and shut
+// outright while the gain is exactly 1.
+inline void GadgetN05::feedbackAmounts (int length, Stretch& s) noexcept
+{
+    auto gainS = gainSmoother;
+    const float feed = feedAmount;
+    bool active = feedbackActive;
+    for (int j = 0; j < length; ++j)
+    {
+        const float gain = s.gains[(size_t) j];
+        active = gain != 1.0f;
+        const float gs = gainS.processSample (gain);
+        s.feedback[(size_t) j] = active ? 2.0f * (1.0f - gs) * feed : 0.0f;
+    }
+    gainSmoother = gainS;
+    feedbackActive = active;
+}
+
+// The loop: the output read back from the loop delay, inverted and weighted, joins the driven
+// tone-shaped input in the soft clipper, whose output is both played and written into the line.
+inline void GadgetN05::feedbackLoop (float* left, float* right, int length, float drive, Stretch& s) noexcept
+{
+    int write = writeIndex;
+    for (int from = 0; from < length;)
+    {
+        const int to = runEnd (s.wholes.data(), from, length);
+        for (int j = from; j < to; ++j)
+        {
+            // Fractional read between the samples written whole and whole + 1 samples ago.
+            const int at = write + (j - from);
+            const int whole = s.wholes[(size_t) j];
+            const float frac = s.delays[(size_t) j] - (float) whole;
+            const int nearIndex = (at - whole) & mask;
+            const int olderIndex = (at - whole - 1) & mask;
+            const float fb = s.feedback[(size_t) j];
+            s.argL[(size_t) j] = drive * s.toneL[(size_t) j] - fb * dsp::linearRead (leftBuffer.data(), nearIndex, olderIndex, frac);
+            s.argR[(size_t) j] = drive * s.toneR[(size_t) j] - fb * dsp::linearRead (rightBuffer.data(), nearIndex, olderIndex, frac);
+        }
+
+        softClip (s.argL.data(), s.argR.data(), from, to);
+
+        for (int j = from; j < to; ++j)
+        {
+            float outL = s.argL[(size_t) j], outR = s.argR[(size_t) j];
+            left[j] = outL;
+            right[j] = outR;
+            dsp::flushDenormal (outL);
+            dsp::flushDenormal (outR);
+            leftBuffer[(size_t) write] = outL;
+            rightBuffer[(size_t) write] = outR;
+            write = dsp::stepForward (write, mask);
+        }
+        from = to;
+    }
+    writeIndex = write;
+}
+
 void GadgetN05::render (float* left, float* right, int n, float) noexcept
 {
     if (! beginBlock())
@@ -51,134 +183,25 @@ void GadgetN05::render (float* left, float* right, int n, float) noexcept
 
     // The slot has already applied its input gain G; dividing it out before the tone filter
     // and multiplying it back in front of the clipper turns G into drive.
-    const float g = inputGain;
-    const float invG = 1.0f / g;
+    const float drive = inputGain;
+    const float inverseDrive = 1.0f / drive;
 
-    // The recursion state in locals, so the loops keep it in registers.
-    auto toneL = toneLeft.filter, toneR = toneRight.filter;
-    auto delayS = delaySmoother, gainS = gainSmoother;
-    auto env = envelope;
-    const float target = delayTarget;
-    const float threshold = expander.threshold;
-    const float inverseThreshold = expander.inverseThreshold;
-    const float slope = expander.ratio * 0.5f - 0.5f;
-    const float feed = feedAmount;
-    bool active = feedbackActive;
-    int write = writeIndex;
-    float* const bufL = leftBuffer.data();
-    float* const bufR = rightBuffer.data();
-
-    // The work is split into passes over a stretch of samples: the cheap recursions one after
-    // the other, the expander's power for the whole stretch side by side, and the clipper for
-    // runs of samples whose loop reads all lie before the run (the loop delay is at least 8
-    // samples once the delay smoother has risen), also side by side.
-    constexpr int stretch = 64;
-    std::array<float, stretch> toneOutL, toneOutR, delays, feedback;
-    // Room for a group of four past the stretch, cleared so no lane ever holds an unset value.
-    std::array<float, stretch + 4> gains {}, argL {}, argR {};
-    std::array<int, stretch> wholes;
-
-    for (int start = 0; start < n; start += stretch)
+    Stretch s;
+    for (int start = 0; start < n; start += Stretch::length)
     {
-        const int length = juce::jmin (stretch, n - start);
-        float* const l = left + start;
-        float* const r = right + start;
-        bool anyBelow = false;   // a loud stretch needs no power at all
+        const int length = juce::jmin (Stretch::length, n - start);
+        const bool anyBelow = follow (left + start, right + start, length, inverseDrive, s);
 
-        for (int j = 0; j < length; ++j)
-        {
-            toneOutL[(size_t) j] = toneL.processSample (invG * l[j]);
-            toneOutR[(size_t) j] = toneR.processSample (invG * r[j]);
-            const float dS = delayS.processSample (target);
-            delays[(size_t) j] = dS;
-            wholes[(size_t) j] = (int) std::floor (dS);
-            gains[(size_t) j] = env.processPower (l[j], r[j]);
-            anyBelow = anyBelow || threshold > gains[(size_t) j];
-        }
+        // Above the threshold the gain is exactly 1, so the loop shuts the moment a note is
+        // loud, and a loud stretch needs no power at all.
+        if (anyBelow)
+            expander.gains (s.gains.data(), length);
+        else
+            std::fill (s.gains.begin(), s.gains.begin() + length, 1.0f);
 
-        // Above the threshold the gain is exactly 1, so the loop shuts the moment a note is loud.
-        for (int j = 0; anyBelow && j < length; j += 4)
-        {
-            // Two pairs of samples at a time, so the two evaluations overlap in the pipeline; a
-            // stretch whose length is no multiple of four works its last sample more than once.
-            std::array<float, 4> e, below;
-            for (size_t k = 0; k < 4; ++k)
-                e[k] = gains[(size_t) juce::jmin (j + (int) k, length - 1)];
-            dsp::kernels::powBelowOnePair (e[0] * inverseThreshold, e[1] * inverseThreshold, slope, below[0], below[1]);
-            dsp::kernels::powBelowOnePair (e[2] * inverseThreshold, e[3] * inverseThreshold, slope, below[2], below[3]);
-            for (int k = 3; k >= 0; --k)
-                gains[(size_t) juce::jmin (j + k, length - 1)] = threshold > e[(size_t) k] ? below[(size_t) k] : 1.0f;
-        }
-
-        if (! anyBelow)
-            std::fill (gains.begin(), gains.begin() + length, 1.0f);
-
-        for (int j = 0; j < length; ++j)
-        {
-            const float gain = gains[(size_t) j];
-            active = gain != 1.0f;
-            const float gs = gainS.processSample (gain);
-            feedback[(size_t) j] = active ? 2.0f * (1.0f - gs) * feed : 0.0f;
-        }
-
-        for (int from = 0; from < length;)
-        {
-            // Sample j reads the cells written wholes[j] and wholes[j] + 1 samples before it,
-            // so all its reads precede the run as long as j - from < wholes[j]. (With a whole
-            // of 0 the nearer cell is its own, read before its write; that sample starts a run.)
-            int to = from + 1;
-            while (to < length && to - from < wholes[(size_t) to])
-                ++to;
-
-            for (int j = from; j < to; ++j)
-            {
-                // Fractional read between the samples written I and I + 1 samples ago.
-                const int at = write + (j - from);
-                const int whole = wholes[(size_t) j];
-                const float frac = delays[(size_t) j] - (float) whole;
-                const int nearIndex = (at - whole) & mask;
-                const int farIndex = (at - whole - 1) & mask;
-                const float fedL = (1.0f - frac) * bufL[nearIndex] + frac * bufL[farIndex];
-                const float fedR = (1.0f - frac) * bufR[nearIndex] + frac * bufR[farIndex];
-                const float fb = feedback[(size_t) j];
-                argL[(size_t) j] = g * toneOutL[(size_t) j] - fb * fedL;
-                argR[(size_t) j] = g * toneOutR[(size_t) j] - fb * fedR;
-            }
-
-            // Inverted feedback into a soft clipper scaled by 2 / pi, so the output stays in -1..1.
-            // Four samples of each channel at a time; lanes past the run work on cells the next
-            // run fills again before it reads them, and are never output.
-            const dsp::Float4 twoOverPi = dsp::Float4::fill (0.63661975f);
-            for (int j = from; j < to; j += 4)
-            {
-                const dsp::Float4 outL = dsp::kernels::atan4 (dsp::Float4::load (argL.data() + j)) * twoOverPi;
-                const dsp::Float4 outR = dsp::kernels::atan4 (dsp::Float4::load (argR.data() + j)) * twoOverPi;
-                outL.store (argL.data() + j);
-                outR.store (argR.data() + j);
-            }
-
-            for (int j = from; j < to; ++j)
-            {
-                float outL = argL[(size_t) j], outR = argR[(size_t) j];
-                l[j] = outL;
-                r[j] = outR;
-                dsp::flushDenormal (outL);
-                dsp::flushDenormal (outR);
-                bufL[write] = outL;
-                bufR[write] = outR;
-                write = dsp::stepForward (write, mask);
-            }
-            from = to;
-        }
+        feedbackAmounts (length, s);
+        feedbackLoop (left + start, right + start, length, drive, s);
     }
-
-    toneLeft.filter = toneL;
-    toneRight.filter = toneR;
-    delaySmoother = delayS;
-    gainSmoother = gainS;
-    envelope = env;
-    feedbackActive = active;
-    writeIndex = write;
 
     toneLeft.flush();
     toneRight.flush();

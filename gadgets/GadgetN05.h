@@ -24,6 +24,12 @@ private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
     friend class WideLoops<GadgetN05>;
 
+    // The passes over a stretch of the block, in their order.
+    struct Stretch;
+    bool follow (const float* left, const float* right, int length, float inverseDrive, Stretch& s) noexcept;
+    void feedbackAmounts (int length, Stretch& s) noexcept;
+    void feedbackLoop (float* left, float* right, int length, float drive, Stretch& s) noexcept;
+
     dsp::ToneControl toneLeft, toneRight;
     float feedAmount = 0.0f;
     std::array<float, bufferSize> leftBuffer {}, rightBuffer {};   // running forward

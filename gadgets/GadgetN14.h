@@ -1,8 +1,12 @@
 #pragma once
 
 #include "WideLoops.h"
+#include "dsp/EnvelopeFollower.h"
+#include "dsp/LevelGate.h"
 #include "dsp/Lfo.h"
 #include "dsp/OnePoleFilter.h"
+
+#include <array>
 
 // "Zudirire": auto-swell. A peak detector with hysteresis spots each new attack and the gain
 // then rises from -60 dB to 0 dB along a straight line in decibels; a 30 ms look-ahead lets the
@@ -31,14 +35,20 @@ private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
     friend class WideLoops<GadgetN14>;
 
-    float onThreshold = -30.0f;      // dB
-    float release = 0.0f;            // detector release coefficient, 50 ms
-    float env = 0.0f;                // peak detector value
-    dsp::OnePoleFilter gainSmoother; // 80 Hz: the stepped fade never clicks
-    float offThreshold = -34.5f;     // dB
-    int counter = idleCounter;
+    // The passes over a stretch of the block, in their order.
+    struct Stretch;
+    void oscillators (int start, int length, Stretch& s) noexcept;
+    bool trigger (const float* left, const float* right, int length, Stretch& s) noexcept;
+    void fade (int length, bool fading, Stretch& s) const noexcept;
+    void glide (int length, Stretch& s) noexcept;
+    void swellAndChorus (float* left, float* right, int length, float& memoryL, float& memoryR,
+                         const Stretch& s) noexcept;
+
+    dsp::PeakFollower detector;      // 50 ms release
+    dsp::LevelGate gate;
+    int counter = idleCounter;       // samples since the last trigger, held at the ramp's end
     int rampLength = 1;
-    bool on = false;
+    dsp::OnePoleFilter gainSmoother; // 80 Hz: the stepped fade never clicks
 
     std::array<float, lookaheadSize> lookaheadLeft {}, lookaheadRight {};
     int lookaheadIndex = lookaheadMask;
@@ -46,15 +56,15 @@ private:
 
     float dryMix = 1.0f, wetMix = 0.0f;
 
-    // Tremolo: 3 Hz, depth 0.1, the channels a quarter period apart.
-    dsp::Lfo tremoloLeft, tremoloRight;
-    dsp::OnePoleFilter tremoloSmootherLeft, tremoloSmootherRight;   // 40 Hz
+    // Chorus: 0.6 Hz sweep between 7 and 10 ms, feedback -0.2, one chain per channel. Tremolo:
+    // 3 Hz, depth 0.1, the channels a quarter period apart. The oscillators and their 40 Hz
+    // glides run side by side in the lanes: chorus left, chorus right, tremolo left, tremolo
+    // right.
+    std::array<dsp::Lfo, 4> lfos;
+    dsp::OnePole<dsp::Float4> glides;
 
-    // Chorus: 0.6 Hz sweep between 7 and 10 ms, feedback -0.2, one chain per channel.
     std::array<float, chorusSize> chorusLeft {}, chorusRight {};
     int chorusIndex = chorusMask;
     float minChorusDelay = 0.0f, maxChorusDelay = 0.0f;
-    dsp::Lfo chorusLfoLeft, chorusLfoRight;
-    dsp::OnePoleFilter chorusSmootherLeft, chorusSmootherRight;     // 40 Hz
-    float zLeft = 0.0f, zRight = 0.0f;
+    float zLeft = 0.0f, zRight = 0.0f;   // the memories of the allpass reads
 };

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "DspCommon.h"
+#include "maths/Powers.h"
 #include "simd/Float4.h"
+
+#include <algorithm>
 
 namespace dsp
 {
@@ -70,6 +73,26 @@ struct EnvelopeFollower
     }
 };
 
+// Peak detector of the stereo input: it jumps to a louder level at once and falls back
+// exponentially, release being the weight of the value held.
+struct PeakFollower
+{
+    float release = 0.0f;
+    float value = 0.0f;
+
+    float process (float left, float right) noexcept
+    {
+        float x = std::abs (left + right) * 0.5f;
+        if (! (x > value))
+            x = (1.0f - release) * x + release * value;
+        value = x;
+        return x;
+    }
+
+    void reset() noexcept { value = 0.0f; }
+    void flush() noexcept { flushDenormal (value); }
+};
+
 // Downward expander: below the threshold T (a power ratio) the gain falls as the
 // (R - 1) / 2 power of e / T, which is R - 1 times the level ratio in dB.
 struct ExpanderGain
@@ -88,6 +111,26 @@ struct ExpanderGain
     float gain (float e) const noexcept
     {
         return threshold > e ? std::pow (e * inverseThreshold, ratio * 0.5f - 0.5f) : 1.0f;
+    }
+
+    // The gains of a stretch of envelope values, in place, for loops that keep their states in
+    // registers: the power is the inline kernel (kernels::powBelowOne, worked out in double
+    // precision and rounded once) instead of the library's, for two pairs of samples at a
+    // time so the evaluations overlap in the pipeline. A stretch whose length is no multiple
+    // of four works its last sample more than once.
+    void gains (float* values, int n) const noexcept
+    {
+        const float slope = ratio * 0.5f - 0.5f;
+        for (int j = 0; j < n; j += 4)
+        {
+            float e[4], below[4];
+            for (int k = 0; k < 4; ++k)
+                e[k] = values[std::min (j + k, n - 1)];
+            kernels::powBelowOnePair (e[0] * inverseThreshold, e[1] * inverseThreshold, slope, below[0], below[1]);
+            kernels::powBelowOnePair (e[2] * inverseThreshold, e[3] * inverseThreshold, slope, below[2], below[3]);
+            for (int k = 3; k >= 0; --k)
+                values[std::min (j + k, n - 1)] = threshold > e[k] ? below[k] : 1.0f;
+        }
     }
 };
 } // namespace dsp

@@ -1,5 +1,7 @@
 #include "gadgets/dsp/EnvelopeFollower.h"
 #include "gadgets/dsp/HalfBandResampler.h"
+#include "gadgets/dsp/LevelGate.h"
+#include "gadgets/dsp/LinearRead.h"
 #include "gadgets/dsp/Lfo.h"
 #include "gadgets/dsp/OnePoleFilter.h"
 #include "gadgets/dsp/StateVariableFilter.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace testsignals;
 
@@ -153,6 +156,57 @@ TEST (EnvelopeFollower, SettlesToPowerOrLevel)
     EXPECT_NEAR (r, 0.3f, 1e-5f);
 }
 
+TEST (PeakFollower, JumpsToAPeakAndFallsBackByTheRelease)
+{
+    dsp::PeakFollower peak;
+    peak.release = 0.5f;
+    EXPECT_EQ (peak.process (0.25f, 0.75f), 0.5f);    // at once
+    EXPECT_EQ (peak.process (-0.5f, -0.5f), 0.5f);    // the level of either sign, as loud: held
+    EXPECT_EQ (peak.process (0.0f, 0.0f), 0.25f);     // then halved by each silent sample
+    EXPECT_EQ (peak.process (0.0f, 0.0f), 0.125f);
+    EXPECT_EQ (peak.process (0.1f, 0.1f), 0.1125f);   // a quieter input pulls it down half way
+    EXPECT_EQ (peak.process (0.3f, 0.3f), 0.3f);
+    peak.reset();
+    EXPECT_EQ (peak.value, 0.0f);
+}
+
+// The gate opens above its on threshold, closes only below the lower off threshold, and
+// decides at both as the level in dB would, however close to them the level comes.
+TEST (LevelGate, HysteresisBetweenTheThresholdsDecidedAsInDecibels)
+{
+    dsp::LevelGate gate;
+    gate.setThresholds (-30.0f, -34.5f);
+    const float on = std::pow (10.0f, -1.5f), off = std::pow (10.0f, -34.5f / 20.0f);
+    struct Step { float level; bool opens; bool open; };
+    const Step steps[] = {
+        { 0.5f * off, false, false }, { 0.9f * on, false, false },   // below the trigger
+        { 1.1f * on, true, true },    { 0.9f * on, false, true },    // between: stays open
+        { 1.1f * on, false, true },                                   // already open: no new trigger
+        { 0.9f * off, false, false }, { 0.9f * on, false, false },   // closed below off, not reopened between
+        { 1.1f * on, true, true },
+    };
+    for (const auto& st : steps)
+    {
+        EXPECT_EQ (gate.opens (st.level), st.opens) << st.level;
+        EXPECT_EQ (gate.open, st.open) << st.level;
+    }
+    gate.reset();
+    EXPECT_FALSE (gate.open);
+
+    for (float threshold : { -30.0f, -34.5f, -60.0f, 0.0f })
+    {
+        dsp::LevelGate::Threshold t;
+        t.set (threshold);
+        // Every float from a little below the bounds around the threshold to a little above.
+        const float amplitude = std::pow (10.0f, threshold / 20.0f);
+        for (float level = amplitude * 0.9997f; level < amplitude * 1.0003f; level = std::nextafter (level, 2.0f))
+        {
+            ASSERT_EQ (t.above (level), dsp::LevelGate::levelDb (level) > threshold) << level;
+            ASSERT_EQ (t.below (level), dsp::LevelGate::levelDb (level) < threshold) << level;
+        }
+    }
+}
+
 TEST (ExpanderGain, UnityFromTheThresholdUpAndSteepBelow)
 {
     dsp::ExpanderGain ex;
@@ -161,6 +215,33 @@ TEST (ExpanderGain, UnityFromTheThresholdUpAndSteepBelow)
     EXPECT_EQ (ex.gain (0.5f), 1.0f);
     // 10 dB below in power: (R - 1) / 2 = 4.5 decades of ... 0.1^4.5
     EXPECT_NEAR (ex.gain (0.001f), std::pow (0.1f, 4.5f), 1e-7f);
+
+    // A stretch at once, of lengths that are and are not whole groups of four: the same law
+    // to within the kernel's rounding, and exactly 1 from the threshold up.
+    for (int n : { 1, 3, 4, 7, 64 })
+    {
+        std::vector<float> e ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            e[(size_t) i] = 0.02f * std::pow (0.5f, (float) i);   // from above the threshold down
+        auto g = e;
+        ex.gains (g.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            if (e[(size_t) i] >= 0.01f)
+                EXPECT_EQ (g[(size_t) i], 1.0f) << n << " " << i;
+            else
+                EXPECT_NEAR (g[(size_t) i], ex.gain (e[(size_t) i]), 2e-7f * ex.gain (e[(size_t) i])) << n << " " << i;
+        }
+    }
+}
+
+TEST (LinearRead, WeighsTheCellAtTheDelayAndTheOlderOne)
+{
+    const float cells[] = { 1.0f, 2.0f, 4.0f, 8.0f };
+    struct Case { int nearer, older; float frac, expected; };
+    const Case cases[] = { { 1, 0, 0.0f, 2.0f }, { 1, 0, 0.25f, 1.75f }, { 2, 3, 0.5f, 6.0f }, { 3, 0, 1.0f, 1.0f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (dsp::linearRead (cells, c.nearer, c.older, c.frac), c.expected) << c.nearer << " " << c.frac;
 }
 
 TEST (Lfo, SequenceDoesNotDependOnBlockSize)

@@ -1,4 +1,5 @@
 #include "GadgetN01.h"
+#include "WideLoopsBuild.h"
 
 GadgetN01::GadgetN01()
     : WideLoops ("Deriv Idiviz", 0, 4, { "Delay", "Feedback", "Sens.", "Sync" }, { 0.5f, 0.2f, 0.3f, 0.0f })
@@ -138,3 +139,5 @@ void GadgetN01::reset()
     envelope.reset();
     gainSmoother.reset();
 }
+
+template class WideLoops<GadgetN01>;

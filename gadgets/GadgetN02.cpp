@@ -1,4 +1,5 @@
 #include "GadgetN02.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/CornerLimit.h"
 #include "dsp/maths/ViaDouble.h"
@@ -195,3 +196,5 @@ void GadgetN02::reset()
     for (auto& stage : chainRight)
         stage.reset();
 }
+
+template class WideLoops<GadgetN02>;

@@ -1,4 +1,5 @@
 #include "GadgetN03.h"
+#include "WideLoopsBuild.h"
 
 #include <algorithm>
 #include <map>
@@ -257,3 +258,5 @@ void GadgetN03::reset()
     rightHalf.clear();
     bandwidthState = 0.0f;
 }
+
+template class WideLoops<GadgetN03>;

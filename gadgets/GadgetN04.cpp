@@ -1,4 +1,5 @@
 #include "GadgetN04.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/CornerLimit.h"
 
@@ -137,3 +138,5 @@ void GadgetN04::reset()
     outLeft = outRight = 0.0f;
     leftS1 = leftS2 = rightS1 = rightS2 = 0.0f;
 }
+
+template class WideLoops<GadgetN04>;

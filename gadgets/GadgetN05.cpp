@@ -1,4 +1,5 @@
 #include "GadgetN05.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/LinearRead.h"
 #include "dsp/maths/Float4Functions.h"
@@ -222,3 +223,5 @@ void GadgetN05::reset()
     delaySmoother.reset();
     feedbackActive = false;
 }
+
+template class WideLoops<GadgetN05>;

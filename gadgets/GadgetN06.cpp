@@ -1,4 +1,5 @@
 #include "GadgetN06.h"
+#include "WideLoopsBuild.h"
 
 GadgetN06::GadgetN06()
     : WideLoops ("Rureroveza", 5, 4, { "Delay", "Feedback", "LFO", "Env" }, { 0.5f, 0.5f, 0.0f, 0.5f })
@@ -92,3 +93,5 @@ void GadgetN06::reset()
     lfo.reset();
     envelope.reset();
 }
+
+template class WideLoops<GadgetN06>;

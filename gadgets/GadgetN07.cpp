@@ -1,4 +1,5 @@
 #include "GadgetN07.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/maths/Float4Functions.h"
 #include "dsp/StateVariableFilter.h"
@@ -171,3 +172,5 @@ void GadgetN07::reset()
     lfo.reset();
     envelope.reset();
 }
+
+template class WideLoops<GadgetN07>;

@@ -1,4 +1,5 @@
 #include "GadgetN08.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/CornerLimit.h"
 #include "dsp/maths/Float4Functions.h"
@@ -384,3 +385,5 @@ void GadgetN08::reset()
     engineL.clearHistory();
     engineR.clearHistory();
 }
+
+template class WideLoops<GadgetN08>;

@@ -1,4 +1,5 @@
 #include "GadgetN09.h"
+#include "WideLoopsBuild.h"
 
 GadgetN09::GadgetN09()
     : WideLoops ("Zuzeza", 10, 3, { "Rate", "Thresh.", "Release", "" }, { 0.5f, 0.5f, 0.7f, 0.5f })
@@ -71,3 +72,5 @@ void GadgetN09::reset()
     gainSmoother.reset();
     phase = 0.0;
 }
+
+template class WideLoops<GadgetN09>;

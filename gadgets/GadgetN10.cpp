@@ -1,4 +1,5 @@
 #include "GadgetN10.h"
+#include "WideLoopsBuild.h"
 
 #include <algorithm>
 #include <array>
@@ -285,3 +286,5 @@ void GadgetN10::reset()
     envelope.reset();
     oscillator.reset();
 }
+
+template class WideLoops<GadgetN10>;

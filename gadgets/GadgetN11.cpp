@@ -1,4 +1,5 @@
 #include "GadgetN11.h"
+#include "WideLoopsBuild.h"
 
 #include <algorithm>
 
@@ -98,3 +99,5 @@ void GadgetN11::reset()
     toneL.reset();
     toneR.reset();
 }
+
+template class WideLoops<GadgetN11>;

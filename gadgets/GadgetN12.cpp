@@ -1,4 +1,5 @@
 #include "GadgetN12.h"
+#include "WideLoopsBuild.h"
 
 #include <cmath>
 
@@ -119,3 +120,5 @@ void GadgetN12::reset()
     channelL = {};
     channelR = {};
 }
+
+template class WideLoops<GadgetN12>;

@@ -1,4 +1,5 @@
 #include "GadgetN13.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/maths/ViaDouble.h"
 #include "dsp/Lfo.h"
@@ -325,3 +326,5 @@ void GadgetN13::reset()
     trebleRateSmoother.reset();
     bassSpeed = trebleSpeed = 0.0f;
 }
+
+template class WideLoops<GadgetN13>;

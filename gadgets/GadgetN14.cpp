@@ -1,4 +1,5 @@
 #include "GadgetN14.h"
+#include "WideLoopsBuild.h"
 
 #include "dsp/AllpassRead.h"
 #include "dsp/maths/ViaDouble.h"
@@ -256,3 +257,5 @@ void GadgetN14::reset()
     chorusIndex = chorusMask;
     zLeft = zRight = 0.0f;
 }
+
+template class WideLoops<GadgetN14>;

@@ -10,6 +10,14 @@ const juce::Colour curveColours[] = { juce::Colour (0xff1f5fa8), juce::Colour (0
                                       juce::Colour (0xff8a3fb0), juce::Colour (0xff6b6b6b) };
 }
 
+bool DocsDrawing::makeOutputFolder (const juce::File& folder)
+{
+    if (folder.createDirectory().wasOk())
+        return true;
+    std::cerr << "fretwerk-docs: cannot create " << folder.getFullPathName() << "\n";
+    return false;
+}
+
 bool DocsDrawing::writeImage (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();

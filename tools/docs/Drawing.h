@@ -8,6 +8,9 @@ namespace DocsDrawing
 // Writes a PNG, or a JPEG for a .jpg name, replacing any older file; prints the name.
 bool writeImage (const juce::Image& image, const juce::File& file);
 
+// Creates the folder the pictures go to; says why on standard error when it cannot.
+bool makeOutputFolder (const juce::File& folder);
+
 // A rounded badge with a number, for the callouts of an annotated screenshot.
 void drawBadge (juce::Graphics& g, juce::Point<float> centre, int number, juce::Font font);
 

@@ -209,11 +209,8 @@ const std::vector<Plot>& plots()
 
 int makeResponses (const File& outputFolder)
 {
-    if (! outputFolder.createDirectory().wasOk())
-    {
-        std::cerr << "fretwerk-docs: cannot create " << outputFolder.getFullPathName() << "\n";
+    if (! DocsDrawing::makeOutputFolder (outputFolder))
         return 1;
-    }
 
     CustomLookAndFeel look;
     const auto font = look.getPanelFont (true);

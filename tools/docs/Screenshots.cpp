@@ -140,11 +140,8 @@ int makeScreenshots (const File& outputFolder, const File& presetRoot)
         std::cerr << "fretwerk-docs: no preset folder " << presetRoot.getFullPathName() << "\n";
         return 1;
     }
-    if (! outputFolder.createDirectory().wasOk())
-    {
-        std::cerr << "fretwerk-docs: cannot create " << outputFolder.getFullPathName() << "\n";
+    if (! DocsDrawing::makeOutputFolder (outputFolder))
         return 1;
-    }
 
     TemporaryFile gameSettings (".ini");
     bool ok = true;

@@ -375,11 +375,8 @@ Figure feedbackFigure (GadgetSlot& slot)
 
 int makeShapes (const File& outputFolder)
 {
-    if (! outputFolder.createDirectory().wasOk())
-    {
-        std::cerr << "fretwerk-docs: cannot create " << outputFolder.getFullPathName() << "\n";
+    if (! DocsDrawing::makeOutputFolder (outputFolder))
         return 1;
-    }
 
     CustomLookAndFeel look;
     const auto font = look.getPanelFont (true);

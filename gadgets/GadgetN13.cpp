@@ -140,8 +140,12 @@ struct GadgetN13::RotorSpin
 
 void GadgetN13::spinRotors (int count, float* bassAngle, float* trebleAngle, RotorSpin& spin) noexcept
 {
+    // The phases and steps in locals for the stretch: the stores of the angles could otherwise
+    // be taken to change them, and each sample would wait for a store and a load.
+    float bass = bassPhase, treble = treblePhase;
+    RotorSpin s = spin;
     int filled = 0;
-    while (filled < count && ! (spin.bassSettled && spin.trebleSettled))
+    while (filled < count && ! (s.bassSettled && s.trebleSettled))
     {
         // A smoother whose state comes back unchanged has reached its fixed point: every later
         // sample gives the same speed, so it need not run again until the target moves (which
@@ -150,33 +154,36 @@ void GadgetN13::spinRotors (int count, float* bassAngle, float* trebleAngle, Rot
         const float trebleStateBefore = trebleRateSmoother.s;
         bassSpeed = bassRateSmoother.processSample (targetRate);
         trebleSpeed = trebleRateSmoother.processSample (trebleTargetRate);
-        spin.bassSettled = bassRateSmoother.s == bassStateBefore;
-        spin.trebleSettled = trebleRateSmoother.s == trebleStateBefore;
+        s.bassSettled = bassRateSmoother.s == bassStateBefore;
+        s.trebleSettled = trebleRateSmoother.s == trebleStateBefore;
 
         // Once a smoother has settled its speed no longer changes, nor does the step: the
         // division is redone only for a new speed.
-        if (bassSpeed != spin.lastBassSpeed)
+        if (bassSpeed != s.lastBassSpeed)
         {
-            spin.lastBassSpeed = bassSpeed;
-            spin.bassStep = (float) ((double) (bassSpeed * dsp::twoPi) / sampleRate);
+            s.lastBassSpeed = bassSpeed;
+            s.bassStep = (float) ((double) (bassSpeed * dsp::twoPi) / sampleRate);
         }
-        if (trebleSpeed != spin.lastTrebleSpeed)
+        if (trebleSpeed != s.lastTrebleSpeed)
         {
-            spin.lastTrebleSpeed = trebleSpeed;
-            spin.trebleStep = (float) ((double) (trebleSpeed * dsp::twoPi) / sampleRate);
+            s.lastTrebleSpeed = trebleSpeed;
+            s.trebleStep = (float) ((double) (trebleSpeed * dsp::twoPi) / sampleRate);
         }
 
-        bassAngle[filled] = bassPhase = dsp::advancePhase (bassPhase, spin.bassStep);
-        trebleAngle[filled] = treblePhase = dsp::advancePhase (treblePhase, spin.trebleStep);
+        bassAngle[filled] = bass = dsp::advancePhase (bass, s.bassStep);
+        trebleAngle[filled] = treble = dsp::advancePhase (treble, s.trebleStep);
         ++filled;
     }
 
     // Both speeds steady: the two phases advance by fixed steps, two short independent chains.
     for (; filled < count; ++filled)
     {
-        bassAngle[filled] = bassPhase = dsp::advancePhase (bassPhase, spin.bassStep);
-        trebleAngle[filled] = treblePhase = dsp::advancePhase (treblePhase, spin.trebleStep);
+        bassAngle[filled] = bass = dsp::advancePhase (bass, s.bassStep);
+        trebleAngle[filled] = treble = dsp::advancePhase (treble, s.trebleStep);
     }
+    bassPhase = bass;
+    treblePhase = treble;
+    spin = s;
 }
 
 void GadgetN13::render (float* left, float* right, int n, float) noexcept
@@ -261,17 +268,22 @@ void GadgetN13::planTaps (int count, const float* bassRotor, const float* treble
     const Float4 half = Float4::fill (0.5f), one = Float4::fill (1.0f);
     const Float4 swing = Float4::fill (maxDelay - minDelay), shortest = Float4::fill (minDelay);
     const int write = writeIndex;
+    // The smoothers in locals for the stretch: the stores below could otherwise be taken to
+    // change their states.
+    auto delaySmoother = delays, gainSmoother = gains;
     for (int i = 0; i < count; ++i)
     {
         const Float4 rotor = Float4::of (bassRotor[i], bassRotor[i], trebleRotor[i], trebleRotor[i]) * opposite;
-        const Float4 delay = delays.processSample (((rotor * half + half) * swing + shortest) + one);
+        const Float4 delay = delaySmoother.processSample (((rotor * half + half) * swing + shortest) + one);
 
         // The whole part of each position picks the nearer cell; what it leaves is the weight.
         const dsp::Int4 whole = dsp::floorToInt (delay);
         (one - (delay - dsp::toFloat (whole))).store (weight + 4 * i);
         ((whole + dsp::Int4::fill (write - i)) & dsp::Int4::fill (mask)).store (index + 4 * i);
-        gains.processSample (one + rotor).store (gain + 4 * i);
+        gainSmoother.processSample (one + rotor).store (gain + 4 * i);
     }
+    delays = delaySmoother;
+    gains = gainSmoother;
 }
 
 // Allpass-interpolated reads between the cells nearAt and nearAt + 1 behind the write

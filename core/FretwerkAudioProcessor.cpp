@@ -383,13 +383,6 @@ void FretwerkAudioProcessor::setPlainValueNotifyingHost (int index, float plain)
     sendParamChangeMessageToListeners (index, v);
 }
 
-void FretwerkAudioProcessor::notifyHostOfChange (int index, float normalised)
-{
-    beginParameterChangeGesture (index);
-    setParameterNotifyingHost (index, normalised);
-    endParameterChangeGesture (index);
-}
-
 void FretwerkAudioProcessor::applyAllParameters()
 {
     for (int s = 0; s < numSlots; ++s)

@@ -300,8 +300,8 @@ void FretwerkAudioProcessor::setParameter (int index, float newValue)
 
             // Each gadget remembers its own controls: switching to it brings them back.
             auto& g = slot.getCurrentGadget();
-            for (int k = 0; k < 4; ++k)
-                parameters.values[(size_t) ParameterBank::indexOf (s, ParameterBank::prm1 + k)] = g.controlValues[(size_t) k].load();
+            for (int k = 0; k < ParameterBank::numControls; ++k)
+                parameters.values[(size_t) ParameterBank::indexOf (s, ParameterBank::controlKind (k))] = g.controlValues[(size_t) k].load();
             parameters.setPlainValue (ParameterBank::indexOf (s, ParameterBank::impulse), (float) g.loadedImpulse.load());
             g.inputGain = inputGain[(size_t) s].load();
             break;

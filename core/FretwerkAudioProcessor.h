@@ -79,9 +79,6 @@ public:
     void applyAllParameters();
     void swapSlots (int a, int b);
 
-    // Tells the host and the listeners about a value that was already applied.
-    void sendParameterChangeToListeners (int index, float normalised) { sendParamChangeMessageToListeners (index, normalised); }
-
     // Tells the host about every parameter MIDI changed since the last call: for each, in index
     // order, a change gesture around its current value. Runs by itself on the message thread
     // every few milliseconds; call it directly on the message thread where the host must be up

@@ -1,7 +1,5 @@
 #include "FretwerkAudioProcessor.h"
 
-#include "editor/FretwerkAudioProcessorEditor.h"
-
 #include "StateChunk.h"
 
 #include <cmath>
@@ -420,11 +418,6 @@ void FretwerkAudioProcessor::swapSlots (int a, int b)
 }
 
 //======================================================================================
-juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
-{
-    return new FretwerkAudioProcessorEditor (*this);
-}
-
 void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     StateChunk::write (parameters, presetManager->getCurrentPresetFile(), destData);

@@ -3,7 +3,6 @@
 #include "ParameterBank.h"
 #include "PresetManager.h"
 #include "VuMeter.h"
-#include "editor/CustomLookAndFeel.h"
 #include "gadgets/GadgetSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +43,9 @@ public:
     bool isMidiEffect() const override           { return false; }
     bool supportsMPE() const override            { return false; }
 
+    // The window belongs to the layer above this one, which this layer never includes: its
+    // source (editor/FretwerkAudioProcessorEditor.cpp) defines createEditor, and every program
+    // that links the processor links the editor's library with it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override              { return true; }
 
@@ -97,7 +99,9 @@ public:
     ParameterBank parameters;
     std::unique_ptr<PresetManager> presetManager;   // created after the meters, freed first
     std::array<SimpleVuMeter, 2> meters;
-    CustomLookAndFeel lookAndFeel;    // outlives every editor that borrows it
+    // The windows' look, kept here so that it outlives every editor that borrows it; the first
+    // editor makes it (its type is the editor layer's).
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
 
 private:
     void processMidiControllers (const juce::MidiBuffer& midi);

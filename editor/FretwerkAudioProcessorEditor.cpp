@@ -26,13 +26,23 @@ juce::Image makeArrow (bool pointsRight)
 }
 } // namespace
 
+// The processor's window is made on this side of the layers: the processor declares the call
+// and never sees this header.
+juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
+{
+    return new FretwerkAudioProcessorEditor (*this);
+}
+
 FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), tooltipWindow (nullptr, 700)
 {
     setBufferedToImage (true);
     processor.addChangeListener (this);
 
-    sharedLookAndFeel = &processor.lookAndFeel;
+    // The processor keeps the look for every window it opens; the first window makes it.
+    if (processor.lookAndFeel == nullptr)
+        processor.lookAndFeel = std::make_unique<CustomLookAndFeel>();
+    sharedLookAndFeel = static_cast<CustomLookAndFeel*> (processor.lookAndFeel.get());
     setLookAndFeel (sharedLookAndFeel);
     tooltipWindow.setLookAndFeel (sharedLookAndFeel);
 

@@ -1,5 +1,6 @@
-# The plug-in in every format from one shared-code target. The processor itself lives in
-# fretwerk_core; the shared code only adds the factory function the clients call.
+# The plug-in in every format from one shared-code target. The processor lives in
+# fretwerk_core and its window in fretwerk_editor; the shared code only adds the factory
+# function the clients call.
 
 if (WIN32)
     set (FRETWERK_FORMATS)         # the Windows deliverables are the VST2 DLLs alone
@@ -36,7 +37,7 @@ if (VST IN_LIST FRETWERK_FORMATS)
                   ${CMAKE_SOURCE_DIR}/core/entry/Vst2Client.cpp)
 endif()
 target_compile_definitions (Fretwerk PUBLIC JucePlugin_LV2URI="https://velmora.audio/plugins/fretwerk")
-target_link_libraries (Fretwerk PRIVATE fretwerk_core)
+target_link_libraries (Fretwerk PRIVATE fretwerk_editor)
 
 # The two Windows DLLs carry different names so that both can sit in one plug-in folder.
 if (WIN32 AND TARGET Fretwerk_VST)

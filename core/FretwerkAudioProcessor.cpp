@@ -1,7 +1,5 @@
 #include "FretwerkAudioProcessor.h"
 
-#include "editor/FretwerkAudioProcessorEditor.h"
-
 #include "StateChunk.h"
 
 #include <cmath>
@@ -300,8 +298,8 @@ void FretwerkAudioProcessor::setParameter (int index, float newValue)
 
             // Each gadget remembers its own controls: switching to it brings them back.
             auto& g = slot.getCurrentGadget();
-            for (int k = 0; k < 4; ++k)
-                parameters.values[(size_t) ParameterBank::indexOf (s, ParameterBank::prm1 + k)] = g.controlValues[(size_t) k].load();
+            for (int k = 0; k < ParameterBank::numControls; ++k)
+                parameters.values[(size_t) ParameterBank::indexOf (s, ParameterBank::controlKind (k))] = g.controlValues[(size_t) k].load();
             parameters.setPlainValue (ParameterBank::indexOf (s, ParameterBank::impulse), (float) g.loadedImpulse.load());
             g.inputGain = inputGain[(size_t) s].load();
             break;
@@ -383,13 +381,6 @@ void FretwerkAudioProcessor::setPlainValueNotifyingHost (int index, float plain)
     sendParamChangeMessageToListeners (index, v);
 }
 
-void FretwerkAudioProcessor::notifyHostOfChange (int index, float normalised)
-{
-    beginParameterChangeGesture (index);
-    setParameterNotifyingHost (index, normalised);
-    endParameterChangeGesture (index);
-}
-
 void FretwerkAudioProcessor::applyAllParameters()
 {
     for (int s = 0; s < numSlots; ++s)
@@ -427,11 +418,6 @@ void FretwerkAudioProcessor::swapSlots (int a, int b)
 }
 
 //======================================================================================
-juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
-{
-    return new FretwerkAudioProcessorEditor (*this);
-}
-
 void FretwerkAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     StateChunk::write (parameters, presetManager->getCurrentPresetFile(), destData);

@@ -3,7 +3,6 @@
 #include "ParameterBank.h"
 #include "PresetManager.h"
 #include "VuMeter.h"
-#include "editor/CustomLookAndFeel.h"
 #include "gadgets/GadgetSlot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +43,9 @@ public:
     bool isMidiEffect() const override           { return false; }
     bool supportsMPE() const override            { return false; }
 
+    // The window belongs to the layer above this one, which this layer never includes: its
+    // source (editor/FretwerkAudioProcessorEditor.cpp) defines createEditor, and every program
+    // that links the processor links the editor's library with it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override              { return true; }
 
@@ -79,12 +81,6 @@ public:
     void applyAllParameters();
     void swapSlots (int a, int b);
 
-    // Tells the host and the listeners about a value that was already applied.
-    void sendParameterChangeToListeners (int index, float normalised) { sendParamChangeMessageToListeners (index, normalised); }
-
-    // Tells the host and the listeners about one value, wrapped in a change gesture.
-    void notifyHostOfChange (int index, float normalised);
-
     // Tells the host about every parameter MIDI changed since the last call: for each, in index
     // order, a change gesture around its current value. Runs by itself on the message thread
     // every few milliseconds; call it directly on the message thread where the host must be up
@@ -103,7 +99,9 @@ public:
     ParameterBank parameters;
     std::unique_ptr<PresetManager> presetManager;   // created after the meters, freed first
     std::array<SimpleVuMeter, 2> meters;
-    CustomLookAndFeel lookAndFeel;    // outlives every editor that borrows it
+    // The windows' look, kept here so that it outlives every editor that borrows it; the first
+    // editor makes it (its type is the editor layer's).
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
 
 private:
     void processMidiControllers (const juce::MidiBuffer& midi);

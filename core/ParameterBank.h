@@ -15,6 +15,7 @@ public:
     static constexpr int numParameters = 40;
     static constexpr int parametersPerSlot = 10;
     static constexpr int numSlots = 4;
+    static constexpr int numControls = 4;   // PRM1 … PRM4: the shown gadget's own knobs or switches
 
     enum Kind
     {
@@ -26,6 +27,7 @@ public:
     static int kindOf (int index) noexcept                 { return index % parametersPerSlot; }
     static int slotOf (int index) noexcept                 { return index / parametersPerSlot; }
     static int indexOf (int slot, int kind) noexcept       { return slot * parametersPerSlot + kind; }
+    static int controlKind (int control) noexcept          { return prm1 + control; }
     static bool isValidIndex (int index) noexcept          { return index >= 0 && index < numParameters; }
 
     static float toPlain (int kind, float normalised) noexcept;

@@ -1,7 +1,7 @@
 #include "CustomLookAndFeel.h"
 
 #include "EditorResources.h"
-#include "LearnTint.h"
+#include "LearnMark.h"
 
 namespace
 {

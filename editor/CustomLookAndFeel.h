@@ -4,7 +4,7 @@
 
 // The plug-in's one look: the colour scheme of combo boxes and menus, the two embedded
 // interface fonts, combo boxes drawn as a picture with two arrows, and tooltips in the
-// plug-in font. The processor owns it so it outlives every editor that borrows it.
+// plug-in font. The processor keeps it so it outlives every editor that borrows it.
 class CustomLookAndFeel : public juce::LookAndFeel_V2
 {
 public:

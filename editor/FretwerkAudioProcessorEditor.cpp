@@ -2,6 +2,8 @@
 
 #include "EditorResources.h"
 
+#include <algorithm>
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
@@ -24,13 +26,23 @@ juce::Image makeArrow (bool pointsRight)
 }
 } // namespace
 
+// The processor's window is made on this side of the layers: the processor declares the call
+// and never sees this header.
+juce::AudioProcessorEditor* FretwerkAudioProcessor::createEditor()
+{
+    return new FretwerkAudioProcessorEditor (*this);
+}
+
 FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), tooltipWindow (nullptr, 700)
 {
     setBufferedToImage (true);
     processor.addChangeListener (this);
 
-    sharedLookAndFeel = &processor.lookAndFeel;
+    // The processor keeps the look for every window it opens; the first window makes it.
+    if (processor.lookAndFeel == nullptr)
+        processor.lookAndFeel = std::make_unique<CustomLookAndFeel>();
+    sharedLookAndFeel = static_cast<CustomLookAndFeel*> (processor.lookAndFeel.get());
     setLookAndFeel (sharedLookAndFeel);
     tooltipWindow.setLookAndFeel (sharedLookAndFeel);
 
@@ -45,39 +57,35 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     chainStrip = std::make_unique<GadgetChainerComponent> (sharedLookAndFeel);
     addAndMakeVisible (*chainStrip);
     chainStrip->addChangeListener (this);
-    for (int s = 0; s < 4; ++s)
-        chainStrip->slotEnabled[s] = processor.parameters.values[(size_t) (s * 10 + 9)].load() > 0.5f;
+    readEnabledSlots();
     chainStrip->selectedSlot = chainStrip->lowestEnabledSlot();
 
     aboutTab = std::make_unique<AboutTab> (sharedLookAndFeel);
     addChildComponent (*aboutTab);
     aboutTab->addChangeListener (this);
 
-    const auto& values = processor.parameters.values;
-    for (auto* knob : { &inputKnob, &outputKnob })
-    {
-        addAndMakeVisible (*knob);
-        knob->addChangeListener (this);
-    }
-    inputKnob.setValue (values[(size_t) base()].load());
-    outputKnob.setValue (values[(size_t) base() + 1].load());
+    addAndMakeVisible (inputKnob);
+    addAndMakeVisible (outputKnob);
+    inputKnob.setValue (shownValue (ParameterBank::input));
+    outputKnob.setValue (shownValue (ParameterBank::output));
 
     panelFont.setHeight (16.0f);
     setupLabel (inputLabel, "input", juce::Justification::centredRight);
-    setupLabel (inputValueLabel, processor.getParameterText (base()), juce::Justification::centredRight);
+    setupLabel (inputValueLabel, processor.getParameterText (shownIndex (ParameterBank::input)), juce::Justification::centredRight);
     setupLabel (outputLabel, "output", juce::Justification::centredLeft);
-    setupLabel (outputValueLabel, processor.getParameterText (base() + 1), juce::Justification::centredLeft);
+    setupLabel (outputValueLabel, processor.getParameterText (shownIndex (ParameterBank::output)), juce::Justification::centredLeft);
 
-    for (size_t k = 0; k < 4; ++k)
+    for (int k = 0; k < ParameterBank::numControls; ++k)
     {
-        addAndMakeVisible (controlKnobs[k]);
-        controlKnobs[k].setLabelFont (panelFont);
-        controlKnobs[k].setValue (values[(size_t) base() + 3 + k].load());
-        controlKnobs[k].addChangeListener (this);
+        const float v = shownValue (ParameterBank::controlKind (k));
+        auto& knob = controlKnobs[(size_t) k];
+        addAndMakeVisible (knob);
+        knob.setLabelFont (panelFont);
+        knob.setValue (v);
 
-        addAndMakeVisible (controlSwitches[k]);
-        controlSwitches[k].setState (values[(size_t) base() + 3 + k].load() > 0.5f);
-        controlSwitches[k].addChangeListener (this);
+        auto& sw = controlSwitches[(size_t) k];
+        addAndMakeVisible (sw);
+        sw.setState (v > 0.5f);
     }
 
     panelFont.setHeight (12.0f);
@@ -87,14 +95,12 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     setupLabel (hotLabel, "hot", juce::Justification::centredRight);
 
     addAndMakeVisible (hotSwitch);
-    hotSwitch.setState (values[(size_t) base() + 8].load() > 0.5f);
-    hotSwitch.addChangeListener (this);
+    hotSwitch.setState (shownValue (ParameterBank::hot) > 0.5f);
 
     addAndMakeVisible (impulseChooser);
     impulseChooser.setBufferedToImage (true);
     impulseChooser.addListener (this);
-    impulseChooser.addChangeListener (this);
-    for (int n = 1; n <= 8; ++n)
+    for (int n = 1; n <= FretwerkAudioProcessor::numImpulses; ++n)
         impulseChooser.addItem ("Impulse " + juce::String (n), n);
     impulseChooser.setSelectedId (plainImpulse (getSelectedSlot()) + 1, juce::dontSendNotification);
 
@@ -133,7 +139,6 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
         addAndMakeVisible (button);
         button.setState (false);
         button.setEnabled (true);
-        button.addChangeListener (this);
         button.setText (processor.slots[(size_t) getSelectedSlot()].getGadget (i).name);
     }
     selectAlgorithmButton (plainAlgo (getSelectedSlot()));
@@ -153,6 +158,7 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     addChildComponent (*midiUnlearnNotice);
     midiLearnNotice->addChangeListener (this);
     midiUnlearnNotice->addChangeListener (this);
+    bindControls();
 
     aboutTab->toFront (false);
     showGadgetControls (getSelectedSlot());
@@ -198,14 +204,14 @@ Gadgets& FretwerkAudioProcessorEditor::currentGadget() const
 int FretwerkAudioProcessorEditor::plainAlgo (int slot) const
 {
     // Malformed stored data may hold any number: show the gadget the slot really plays.
-    const int algo = (int) processor.parameters.getPlainValue (slot * 10 + ParameterBank::algo);
+    const int algo = (int) processor.parameters.getPlainValue (ParameterBank::indexOf (slot, ParameterBank::algo));
     return algo >= 0 && algo < numAlgorithms ? algo : 0;
 }
 
 int FretwerkAudioProcessorEditor::plainImpulse (int slot) const
 {
-    const int impulse = (int) processor.parameters.getPlainValue (slot * 10 + ParameterBank::impulse);
-    return impulse >= 0 && impulse < 8 ? impulse : 0;
+    const int impulse = (int) processor.parameters.getPlainValue (ParameterBank::indexOf (slot, ParameterBank::impulse));
+    return impulse >= 0 && impulse < FretwerkAudioProcessor::numImpulses ? impulse : 0;
 }
 
 const juce::Image* FretwerkAudioProcessorEditor::pictureFor (const Gadgets& g) const
@@ -254,7 +260,7 @@ void FretwerkAudioProcessorEditor::resized()
     outputLabel.setBounds (kw + 153, H - kh / 2 - 32, 48, 22);
     outputValueLabel.setBounds (kw + 153, H - kh / 2 - 16, 58, 22);
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ParameterBank::numControls; ++k)
     {
         controlKnobs[(size_t) k].setBounds (315 + 60 * k, H - kh - 12, kw, kh);
         controlSwitches[(size_t) k].setBounds (315 + 60 * k, H - sh - 22, sw, sh);
@@ -300,7 +306,7 @@ void FretwerkAudioProcessorEditor::showGadgetControls (int slot)
 {
     const auto& g = processor.slots[(size_t) slot].getCurrentGadget();
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < ParameterBank::numControls; ++k)
     {
         auto& knob = controlKnobs[(size_t) k];
         auto& sw = controlSwitches[(size_t) k];
@@ -337,7 +343,7 @@ void FretwerkAudioProcessorEditor::loadSlotControls (int slot)
 {
     const auto& g = processor.slots[(size_t) slot].getCurrentGadget();
 
-    for (int k = 0; k < g.numControls && k < 4; ++k)
+    for (int k = 0; k < g.numControls && k < ParameterBank::numControls; ++k)
     {
         const float v = g.controlValues[(size_t) k].load();
         controlKnobs[(size_t) k].setValue (v);
@@ -346,7 +352,8 @@ void FretwerkAudioProcessorEditor::loadSlotControls (int slot)
         controlSwitches[(size_t) k].repaint();
     }
 
-    impulseChooser.setSelectedId (juce::jlimit (0, 7, g.loadedImpulse.load()) + 1, juce::dontSendNotification);
+    impulseChooser.setSelectedId (juce::jlimit (0, FretwerkAudioProcessor::numImpulses - 1, g.loadedImpulse.load()) + 1,
+                                  juce::dontSendNotification);
 
     for (auto& b : algorithmButtons)
     {
@@ -356,14 +363,13 @@ void FretwerkAudioProcessorEditor::loadSlotControls (int slot)
     }
     selectAlgorithmButton (plainAlgo (slot));
 
-    hotSwitch.setState (processor.parameters.getPlainValue (slot * 10 + ParameterBank::hot) > 0.5f);
+    hotSwitch.setState (processor.parameters.getPlainValue (ParameterBank::indexOf (slot, ParameterBank::hot)) > 0.5f);
     hotSwitch.repaint();
 }
 
 void FretwerkAudioProcessorEditor::syncWithProcessor()
 {
-    const int b = base();
-    const bool hot = processor.parameters.values[(size_t) b + 8].load() > 0.5f;
+    const bool hot = shownValue (ParameterBank::hot) > 0.5f;
     if (hotSwitch.getState() != hot)
     {
         hotSwitch.setState (hot);
@@ -400,67 +406,94 @@ void FretwerkAudioProcessorEditor::timerCallback()
         return;
     }
 
-    const int b = base();
-    const auto& values = processor.parameters.values;
-
-    const float input = values[(size_t) b].load();
-    if (inputKnob.getValue() != input)
+    // Automation and MIDI move the shown slot's values: the controls follow.
+    const auto followGain = [this] (KnobComponent& knob, juce::Label& text, int kind)
     {
-        inputKnob.setValue (input);
-        inputKnob.repaint();
-        inputValueLabel.setText (processor.getParameterText (b), juce::dontSendNotification);
-    }
+        const float v = shownValue (kind);
+        if (knob.getValue() == v)
+            return;
+        knob.setValue (v);
+        knob.repaint();
+        text.setText (processor.getParameterText (shownIndex (kind)), juce::dontSendNotification);
+    };
+    followGain (inputKnob, inputValueLabel, ParameterBank::input);
+    followGain (outputKnob, outputValueLabel, ParameterBank::output);
 
-    const float output = values[(size_t) b + 1].load();
-    if (outputKnob.getValue() != output)
+    for (int k = 0; k < ParameterBank::numControls; ++k)
     {
-        outputKnob.setValue (output);
-        outputKnob.repaint();
-        outputValueLabel.setText (processor.getParameterText (b + 1), juce::dontSendNotification);
-    }
-
-    for (size_t k = 0; k < 4; ++k)
-    {
-        const float v = values[(size_t) b + 3 + k].load();
-        if (controlKnobs[k].getValue() != v)
+        const float v = shownValue (ParameterBank::controlKind (k));
+        auto& knob = controlKnobs[(size_t) k];
+        auto& sw = controlSwitches[(size_t) k];
+        if (knob.getValue() != v)
         {
-            controlKnobs[k].setValue (v);
-            controlKnobs[k].repaint();
+            knob.setValue (v);
+            knob.repaint();
         }
-        if (controlSwitches[k].getState() != (v > 0.5f))
+        if (sw.getState() != (v > 0.5f))
         {
-            controlSwitches[k].setState (v > 0.5f);
-            controlSwitches[k].repaint();
+            sw.setState (v > 0.5f);
+            sw.repaint();
         }
     }
 }
 
-void FretwerkAudioProcessorEditor::writeParameter (int index, float value)
+// Every value the user sets in the window reaches the host here, as one change gesture.
+void FretwerkAudioProcessorEditor::writeParameter (int index, float normalised)
 {
     processor.beginParameterChangeGesture (index);
-    processor.setParameterNotifyingHost (index, value);
+    processor.setParameterNotifyingHost (index, normalised);
     processor.endParameterChangeGesture (index);
+}
+
+void FretwerkAudioProcessorEditor::writePlainParameter (int index, float plain)
+{
+    writeParameter (index, ParameterBank::toNormalised (ParameterBank::kindOf (index), plain));
+}
+
+void FretwerkAudioProcessorEditor::bindControls()
+{
+    const auto gain = [this] (KnobComponent& knob, juce::Label& text)
+    {
+        return [this, &knob, &text] (int index)
+        {
+            writeParameter (index, knob.getValue());
+            text.setText (processor.getParameterText (index), juce::dontSendNotification);
+        };
+    };
+    bind (inputKnob, ParameterBank::input, gain (inputKnob, inputValueLabel));
+    bind (outputKnob, ParameterBank::output, gain (outputKnob, outputValueLabel));
+
+    // A control is a knob or a switch, as the gadget has it; both stand for the same value.
+    for (int k = 0; k < ParameterBank::numControls; ++k)
+    {
+        auto& knob = controlKnobs[(size_t) k];
+        auto& sw = controlSwitches[(size_t) k];
+        bind (knob, ParameterBank::controlKind (k), [this, &knob] (int index) { writeParameter (index, knob.getValue()); });
+        bind (sw, ParameterBank::controlKind (k), [this, &sw] (int index) { writeParameter (index, sw.getState() ? 1.0f : 0.0f); });
+    }
+
+    bind (hotSwitch, ParameterBank::hot, [this] (int index)
+    {
+        writeParameter (index, hotSwitch.getState() ? 1.0f : 0.0f);
+        repaint();
+        refreshPedalPictures();
+    });
+
+    // The chooser's choices arrive through comboBoxChanged; what it announces is only ever a
+    // right click, a request to learn.
+    bind (impulseChooser, ParameterBank::impulse, [this] (int index) { handleLearnRequest (index); });
+
+    for (int i = 0; i < numAlgorithms; ++i)
+        bind (algorithmButtons[(size_t) i], ParameterBank::algo, [this, i] (int) { changeAlgorithm (i); });
 }
 
 bool FretwerkAudioProcessorEditor::anyLearnPending() const
 {
-    if (inputKnob.isLearnPending() || outputKnob.isLearnPending() || hotSwitch.isLearnPending()
-        || impulseChooser.isLearnPending())
-        return true;
-    for (size_t k = 0; k < 4; ++k)
-        if (controlKnobs[k].isLearnPending() || controlSwitches[k].isLearnPending())
-            return true;
-    for (const auto& b : algorithmButtons)
-        if (b.isLearnPending())
-            return true;
-    return false;
+    return std::any_of (bindings.begin(), bindings.end(), [] (const Binding& b) { return b.mark->isLearnPending(); });
 }
 
 void FretwerkAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    const int slot = getSelectedSlot();
-    const int b = slot * 10;
-
     if (source == presetChooser.get())
     {
         processor.presetManager->loadPreset (presetChooser->selectedFolder, presetChooser->selectedPreset);
@@ -470,7 +503,7 @@ void FretwerkAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 
     if (source == &processor)
     {
-        showGadgetControls (slot);
+        showGadgetControls (getSelectedSlot());
         syncWithProcessor();
         return;
     }
@@ -487,119 +520,54 @@ void FretwerkAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 
     if (source == midiLearnNotice.get())
     {
+        // Each blink asks whether any mark is still on; marks also time out by themselves.
         if (! anyLearnPending())
             midiLearnNotice->stopBlinking();
         return;
     }
 
-    if (source == &impulseChooser)
-    {
-        handleLearnRequest (b + ParameterBank::impulse);
-        return;
-    }
-
-    if (source == &inputKnob || source == &outputKnob)
-    {
-        auto& knob = source == &inputKnob ? inputKnob : outputKnob;
-        const int index = source == &inputKnob ? b : b + 1;
-        if (knob.isLearnPending())
-        {
-            handleLearnRequest (index);
-            return;
-        }
-        processor.beginParameterChangeGesture (index);
-        processor.setParameterNotifyingHost (index, knob.getValue());
-        (source == &inputKnob ? inputValueLabel : outputValueLabel)
-            .setText (processor.getParameterText (index), juce::dontSendNotification);
-        processor.endParameterChangeGesture (index);
-        return;
-    }
-
-    for (int k = 0; k < 4; ++k)
-    {
-        const int index = b + 3 + k;
-        if (source == &controlKnobs[(size_t) k])
-        {
-            if (controlKnobs[(size_t) k].isLearnPending())
-                handleLearnRequest (index);
-            else
-                writeParameter (index, controlKnobs[(size_t) k].getValue());
-            return;
-        }
-        if (source == &controlSwitches[(size_t) k])
-        {
-            if (controlSwitches[(size_t) k].isLearnPending())
-                handleLearnRequest (index);
-            else
-                writeParameter (index, controlSwitches[(size_t) k].getState() ? 1.0f : 0.0f);
-            return;
-        }
-    }
-
-    if (source == &hotSwitch)
-    {
-        if (hotSwitch.isLearnPending())
-        {
-            handleLearnRequest (b + ParameterBank::hot);
-            return;
-        }
-        processor.beginParameterChangeGesture (b + 8);
-        processor.setParameterNotifyingHost (b + 8, hotSwitch.getState() ? 1.0f : 0.0f);
-        repaint();
-        processor.endParameterChangeGesture (b + 8);
-        refreshPedalPictures();
-        return;
-    }
-
     if (source == aboutTab.get())
     {
-        refreshPedalPictures();
+        refreshPedalPictures();   // a new best score may unlock the hot finish
         return;
     }
 
-    for (int i = 0; i < numAlgorithms; ++i)
+    // The mouse passing over an algorithm button names its gadget on the pedal: no change.
+    for (const auto& button : algorithmButtons)
     {
-        auto& button = algorithmButtons[(size_t) i];
-        if (source != &button)
+        if (source == &button && button.getLastEvent() != SelectorComponent::clicked)
+        {
+            showHoverHint (button.getLastEvent() == SelectorComponent::mouseEntered ? button.getText() : juce::String());
+            return;
+        }
+    }
+
+    for (const auto& binding : bindings)
+    {
+        if (binding.control != source)
             continue;
 
-        switch (button.getLastEvent())
-        {
-            case SelectorComponent::mouseEntered:
-                pedalView->setHoverHint (button.getText());
-                outgoingPedalView->setHoverHint ({});
-                pedalView->repaint();
-                outgoingPedalView->repaint();
-                break;
-            case SelectorComponent::mouseLeft:
-                pedalView->setHoverHint ({});
-                outgoingPedalView->setHoverHint ({});
-                pedalView->repaint();
-                outgoingPedalView->repaint();
-                break;
-            default:
-                if (button.isLearnPending())
-                    handleLearnRequest (b + ParameterBank::algo);
-                else
-                    changeAlgorithm (i);
-                break;
-        }
+        const int index = shownIndex (binding.kind);
+        if (binding.mark->isLearnPending())
+            handleLearnRequest (index);
+        else
+            binding.changed (index);
         return;
     }
 }
 
+void FretwerkAudioProcessorEditor::showHoverHint (const juce::String& gadgetName)
+{
+    pedalView->setHoverHint (gadgetName);
+    outgoingPedalView->setHoverHint ({});
+    pedalView->repaint();
+    outgoingPedalView->repaint();
+}
+
 void FretwerkAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box != &impulseChooser)
-        return;
-
-    const int index = base() + ParameterBank::impulse;
-    processor.beginParameterChangeGesture (index);
-    processor.parameters.setPlainValue (index, (float) (impulseChooser.getSelectedId() - 1));
-    const float v = processor.parameters.values[(size_t) index].load();
-    processor.setParameter (index, v);
-    processor.sendParameterChangeToListeners (index, v);
-    processor.endParameterChangeGesture (index);
+    if (box == &impulseChooser)
+        writePlainParameter (shownIndex (ParameterBank::impulse), (float) (impulseChooser.getSelectedId() - 1));
 }
 
 void FretwerkAudioProcessorEditor::buttonClicked (juce::Button* button)
@@ -613,12 +581,17 @@ void FretwerkAudioProcessorEditor::buttonClicked (juce::Button* button)
     refreshAfterPresetLoad();
 }
 
+void FretwerkAudioProcessorEditor::readEnabledSlots()
+{
+    for (int s = 0; s < ParameterBank::numSlots; ++s)
+        chainStrip->slotEnabled[s] = processor.parameters.values[(size_t) ParameterBank::indexOf (s, ParameterBank::enabled)].load() > 0.5f;
+}
+
 void FretwerkAudioProcessorEditor::refreshAfterPresetLoad()
 {
     processor.applyAllParameters();
 
-    for (int s = 0; s < 4; ++s)
-        chainStrip->slotEnabled[s] = processor.parameters.values[(size_t) (s * 10 + 9)].load() > 0.5f;
+    readEnabledSlots();
     chainStrip->repaint();
     if (! chainStrip->slotEnabled[chainStrip->selectedSlot])
     {
@@ -638,12 +611,10 @@ void FretwerkAudioProcessorEditor::refreshAfterPresetLoad()
 void FretwerkAudioProcessorEditor::changeAlgorithm (int newIndex)
 {
     const int slot = getSelectedSlot();
-    const int b = slot * 10;
     const int old = plainAlgo (slot);
     if (newIndex == old)
         return;
 
-    processor.beginParameterChangeGesture (b + 2);
     pedalView->setHoverHint ({});
     outgoingPedalView->setHoverHint ({});
 
@@ -655,7 +626,7 @@ void FretwerkAudioProcessorEditor::changeAlgorithm (int newIndex)
     outgoingPedalView->setBounds (pedalView->getBounds());
     outgoingPedalView->setVisible (true);
 
-    processor.setPlainValueNotifyingHost (b + 2, (float) newIndex);
+    writePlainParameter (ParameterBank::indexOf (slot, ParameterBank::algo), (float) newIndex);
 
     selectAlgorithmButton (newIndex);
     repaint();
@@ -663,13 +634,13 @@ void FretwerkAudioProcessorEditor::changeAlgorithm (int newIndex)
     pedalView->setVisible (false);
     showGadgetControls (slot);
 
-    for (size_t k = 0; k < 4; ++k)
+    for (int k = 0; k < ParameterBank::numControls; ++k)
     {
-        const float v = processor.parameters.values[(size_t) b + 3 + k].load();
-        controlKnobs[k].setValue (v);
-        controlSwitches[k].setState (v > 0.5f);
-        controlKnobs[k].repaint();
-        controlSwitches[k].repaint();
+        const float v = shownValue (ParameterBank::controlKind (k));
+        controlKnobs[(size_t) k].setValue (v);
+        controlSwitches[(size_t) k].setState (v > 0.5f);
+        controlKnobs[(size_t) k].repaint();
+        controlSwitches[(size_t) k].repaint();
     }
     impulseChooser.setSelectedId (plainImpulse (slot) + 1, juce::dontSendNotification);
 
@@ -683,8 +654,6 @@ void FretwerkAudioProcessorEditor::changeAlgorithm (int newIndex)
         outgoingPedalView->slideOutToRight();
         pedalView->slideInFromLeft();
     }
-
-    processor.endParameterChangeGesture (b + 2);
 }
 
 void FretwerkAudioProcessorEditor::updateChainStrip()
@@ -699,8 +668,8 @@ void FretwerkAudioProcessorEditor::updateChainStrip()
     loadSlotControls (slot);
     showGadgetControls (slot);
 
-    for (int s = 0; s < 4; ++s)
-        processor.setParameterNotifyingHost (s * 10 + 9, chainStrip->slotEnabled[s] ? 1.0f : 0.0f);
+    for (int s = 0; s < ParameterBank::numSlots; ++s)
+        processor.setParameterNotifyingHost (ParameterBank::indexOf (s, ParameterBank::enabled), chainStrip->slotEnabled[s] ? 1.0f : 0.0f);
 
     setMidiLearnTarget (-1);
 }
@@ -720,49 +689,23 @@ void FretwerkAudioProcessorEditor::handleLearnRequest (int index)
 
 void FretwerkAudioProcessorEditor::setMidiLearnTarget (int index)
 {
-    if (index == -1 || index / 10 != getSelectedSlot())
+    // Only a parameter of the shown slot can be learned from the window; any other index ends
+    // learning there.
+    const bool shown = index != -1 && ParameterBank::slotOf (index) == getSelectedSlot();
+    const int kind = shown ? ParameterBank::kindOf (index) : -1;
+
+    for (auto& binding : bindings)
     {
-        inputKnob.stopLearn();
-        outputKnob.stopLearn();
-        for (size_t k = 0; k < 4; ++k)
-        {
-            controlKnobs[k].stopLearn();
-            controlSwitches[k].stopLearn();
-        }
-        hotSwitch.stopLearn();
-        impulseChooser.stopLearn();
-        for (auto& b : algorithmButtons)
-            b.stopLearn();
+        if (binding.kind == kind)
+            binding.mark->startLearn();
+        else
+            binding.mark->stopLearn();
+    }
+
+    if (! shown)
+    {
         midiLearnNotice->stopBlinking();
         return;
-    }
-
-    const int kind = index % 10;
-    if (kind != ParameterBank::input)  inputKnob.stopLearn();
-    if (kind != ParameterBank::output) outputKnob.stopLearn();
-    for (int k = 0; k < 4; ++k)
-    {
-        if (kind != ParameterBank::prm1 + k)
-        {
-            controlKnobs[(size_t) k].stopLearn();
-            controlSwitches[(size_t) k].stopLearn();
-        }
-    }
-    if (kind != ParameterBank::hot)
-        hotSwitch.stopLearn();
-    if (kind != ParameterBank::algo)
-        for (auto& b : algorithmButtons)
-            b.stopLearn();
-    if (kind != ParameterBank::impulse)
-        impulseChooser.stopLearn();
-
-    if (kind == ParameterBank::algo)
-        for (auto& b : algorithmButtons)
-            b.startLearn();
-    if (kind >= ParameterBank::prm1 && kind <= ParameterBank::prm4)
-    {
-        controlKnobs[(size_t) (kind - 3)].startLearn();
-        controlSwitches[(size_t) (kind - 3)].startLearn();
     }
 
     processor.midiLearnIndex = index;

@@ -13,6 +13,8 @@
 #include "core/FretwerkAudioProcessor.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 
 // The plug-in window: one slot of the chain at a time, shown as a large pedal with its
 // controls, plus the chain strip, meters, preset chooser and the About page. It never
@@ -49,14 +51,14 @@ public:
     juce::TooltipWindow tooltipWindow;
     juce::Label inputLabel, inputValueLabel, outputLabel, outputValueLabel;
     KnobComponent inputKnob, outputKnob;
-    std::array<KnobComponent, 4> controlKnobs;
+    std::array<KnobComponent, ParameterBank::numControls> controlKnobs;
     juce::Label hotLabel, normalLabel;
     SwitchComponent hotSwitch;
-    std::array<SwitchComponent, 4> controlSwitches;
+    std::array<SwitchComponent, ParameterBank::numControls> controlSwitches;
     juce::Label switchTopLabel, switchBottomLabel;
     std::unique_ptr<VuMeterComponent> inputMeter, outputMeter;
     ComboBoxMIDILearn impulseChooser;
-    std::array<SelectorComponent, 14> algorithmButtons;
+    std::array<SelectorComponent, GadgetSlot::numGadgets> algorithmButtons;
     std::unique_ptr<AboutTab> aboutTab;
     juce::Image backgroundImage;
     std::array<juce::Image, 28> pedalPictures;
@@ -71,7 +73,28 @@ public:
     juce::ImageButton previousPresetButton, nextPresetButton;
 
 private:
-    int base() const { return getSelectedSlot() * ParameterBank::parametersPerSlot; }
+    // What each control of the panel stands for: a parameter kind of the shown slot. The
+    // controls only announce what the user did, to the editor, their one listener; this table
+    // tells which parameter that was, what the change does, and which controls wear the learn
+    // mark together (all fourteen algorithm buttons; a control's knob and its switch).
+    struct Binding
+    {
+        juce::ChangeBroadcaster* control;
+        LearnMark* mark;
+        int kind;                                   // a ParameterBank::Kind
+        std::function<void (int index)> changed;    // what the user's change does to that parameter
+    };
+
+    template <typename Control>
+    void bind (Control& control, int kind, std::function<void (int)> changed)
+    {
+        control.addChangeListener (this);
+        bindings.push_back ({ &control, &control, kind, std::move (changed) });
+    }
+
+    void bindControls();
+    int shownIndex (int kind) const      { return ParameterBank::indexOf (getSelectedSlot(), kind); }
+    float shownValue (int kind) const    { return processor.parameters.values[(size_t) shownIndex (kind)].load(); }
     Gadgets& currentGadget() const;
     int plainAlgo (int slot) const;
     int plainImpulse (int slot) const;
@@ -80,10 +103,15 @@ private:
     void refreshAfterPresetLoad();
     void changeAlgorithm (int newIndex);
     void updateChainStrip();
-    void writeParameter (int index, float value);
+    void writeParameter (int index, float normalised);
+    void writePlainParameter (int index, float plain);
+    void showHoverHint (const juce::String& gadgetName);
+    void readEnabledSlots();
     bool anyLearnPending() const;
 
     void setupLabel (juce::Label& label, const juce::String& text, juce::Justification just);
+
+    std::vector<Binding> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessorEditor)
 };

@@ -1,42 +1,20 @@
 #include "KnobComponent.h"
 
 #include "EditorResources.h"
-#include "LearnTint.h"
 
 namespace
 {
-bool isSingleClick (const juce::MouseEvent& e)      { return e.getNumberOfClicks() == 1; }
 bool isDoubleLeftClick (const juce::MouseEvent& e)  { return e.getNumberOfClicks() > 1 && e.mods.isLeftButtonDown(); }
 } // namespace
 
 KnobComponent::KnobComponent()
     : picture (EditorResources::loadPicture (EditorResources::knob))
 {
-    setBufferedToImage (true);
-}
-
-KnobComponent::~KnobComponent()
-{
-    stopTimer();
 }
 
 void KnobComponent::setLabel (const juce::String& newLabel)
 {
     label = newLabel;
-    repaint();
-}
-
-void KnobComponent::startLearn()
-{
-    learnPending = true;
-    startTimer (learnTimeoutMs);
-    repaint();
-}
-
-void KnobComponent::stopLearn()
-{
-    learnPending = false;
-    stopTimer();
     repaint();
 }
 
@@ -47,7 +25,7 @@ float KnobComponent::pointerAngle (float knobValue) noexcept
 
 void KnobComponent::setToCentreByDoubleClick()
 {
-    if (learnPending)
+    if (isLearnPending())
         return;
 
     value = 0.5f;
@@ -57,22 +35,13 @@ void KnobComponent::setToCentreByDoubleClick()
 
 void KnobComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (isSingleClick (e) && e.mods.isRightButtonDown())
-    {
-        learnPending = true;
-        startTimer (learnTimeoutMs);
-        repaint();
-        sendChangeMessage();
-    }
-    else if (isDoubleLeftClick (e))
-    {
+    if (! learnOnRightClick (e) && isDoubleLeftClick (e))
         setToCentreByDoubleClick();
-    }
 }
 
 void KnobComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || learnPending)
+    if (e.mods.isRightButtonDown() || isLearnPending())
         return;
 
     // Whole pixels only, so a hand that trembles by a fraction of a pixel moves nothing.
@@ -91,7 +60,7 @@ void KnobComponent::mouseUp (const juce::MouseEvent& e)
 {
     if (isDoubleLeftClick (e))
     {
-        if (learnPending)
+        if (isLearnPending())
             return;
         setToCentreByDoubleClick();
     }
@@ -100,7 +69,7 @@ void KnobComponent::mouseUp (const juce::MouseEvent& e)
 
 void KnobComponent::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (learnPending)
+    if (isLearnPending())
         return;
 
     value = juce::jlimit (0.0f, 1.0f, value + wheel.deltaY * 0.05f);
@@ -110,7 +79,7 @@ void KnobComponent::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWh
 
 void KnobComponent::paint (juce::Graphics& g)
 {
-    if (learnPending)
+    if (isLearnPending())
         drawPictureTintedRed (g, picture);
     else
         g.drawImageAt (picture, 0, 0);
@@ -128,16 +97,4 @@ void KnobComponent::paint (juce::Graphics& g)
     const juce::Point<float> direction (std::cos (angle), std::sin (angle));
     g.setColour (juce::Colour (0xFFFFFFFF));
     g.drawLine (juce::Line<float> (centre + direction * (0.25f * r), centre + direction * (0.35f * r)), 2.0f);
-}
-
-void KnobComponent::resized()
-{
-    repaint();
-}
-
-void KnobComponent::timerCallback()
-{
-    // The timer keeps ticking; later ticks find nothing to clear.
-    learnPending = false;
-    repaint();
 }

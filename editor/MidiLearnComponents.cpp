@@ -2,8 +2,6 @@
 
 namespace
 {
-constexpr int learnTimeoutMs = 5000;
-
 void paintNotice (juce::Graphics& g, const juce::Component& c, const juce::Font& font, const char* text)
 {
     g.setFont (font);
@@ -14,41 +12,15 @@ void paintNotice (juce::Graphics& g, const juce::Component& c, const juce::Font&
 
 void ComboBoxMIDILearn::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() && e.getNumberOfClicks() == 1)
-    {
-        learnPending = true;
-        startTimer (learnTimeoutMs);
-        repaint();
-        sendChangeMessage();
+    if (learnOnRightClick (e))
         return;   // the list stays closed: this click asks to learn
-    }
     juce::ComboBox::mouseDown (e);
 }
 
 void ComboBoxMIDILearn::paint (juce::Graphics& g)
 {
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (learnPending ? 0xffff0000 : 0x00000000));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (isLearnPending() ? 0xffff0000 : 0x00000000));
     juce::ComboBox::paint (g);
-}
-
-void ComboBoxMIDILearn::timerCallback()
-{
-    learnPending = false;
-    repaint();
-}
-
-void ComboBoxMIDILearn::startLearn()
-{
-    learnPending = true;
-    startTimer (learnTimeoutMs);
-    repaint();
-}
-
-void ComboBoxMIDILearn::stopLearn()
-{
-    learnPending = false;
-    stopTimer();
-    repaint();
 }
 
 //======================================================================================

@@ -1,26 +1,19 @@
 #pragma once
 
 #include "CustomLookAndFeel.h"
+#include "LearnMark.h"
 
 // The impulse chooser: an ordinary combo box that a right click marks for MIDI learn
 // instead of opening its list. While the mark is on, the box glows red.
 class ComboBoxMIDILearn final : public juce::ComboBox,
-                                private juce::Timer,
-                                public juce::ChangeBroadcaster
+                                public juce::ChangeBroadcaster,
+                                public LearnMark
 {
 public:
-    ComboBoxMIDILearn() = default;
+    ComboBoxMIDILearn() : LearnMark (*this, *this) {}
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
-    void timerCallback() override;
-
-    void startLearn();
-    void stopLearn();
-    bool isLearnPending() const { return learnPending; }
-
-private:
-    bool learnPending = false;
 };
 
 // The blinking red "MIDI LEARN" notice shown while the editor waits for a controller.

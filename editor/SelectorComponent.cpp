@@ -1,31 +1,5 @@
 #include "SelectorComponent.h"
 
-#include "KnobComponent.h"
-
-SelectorComponent::SelectorComponent()
-{
-    setBufferedToImage (true);
-}
-
-SelectorComponent::~SelectorComponent()
-{
-    stopTimer();
-}
-
-void SelectorComponent::startLearn()
-{
-    learnPending = true;
-    startTimer (KnobComponent::learnTimeoutMs);
-    repaint();
-}
-
-void SelectorComponent::stopLearn()
-{
-    learnPending = false;
-    stopTimer();
-    repaint();
-}
-
 juce::Colour SelectorComponent::fillColour (bool selected, bool pending) noexcept
 {
     if (pending)
@@ -47,23 +21,16 @@ void SelectorComponent::mouseExit (const juce::MouseEvent&)
 
 void SelectorComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.getNumberOfClicks() != 1)
-        return;
-
-    if (e.mods.isLeftButtonDown())
+    if (e.getNumberOfClicks() == 1 && e.mods.isLeftButtonDown())
     {
-        if (learnPending)
+        if (isLearnPending())
             return;
         lastEvent = clicked;
         sendSynchronousChangeMessage();
     }
-    else if (e.mods.isRightButtonDown())
+    else if (learnOnRightClick (e))
     {
-        learnPending = true;
-        startTimer (KnobComponent::learnTimeoutMs);
-        repaint();
-        lastEvent = clicked;
-        sendChangeMessage();
+        lastEvent = clicked;   // read when the announcement arrives, after this returns
     }
 }
 
@@ -72,19 +39,8 @@ void SelectorComponent::paint (juce::Graphics& g)
     const auto d = (float) (juce::jmin (getWidth(), getHeight()) - 8);
     const juce::Rectangle<float> area (((float) getWidth() - d) / 2.0f, ((float) getHeight() - d) / 2.0f, d, d);
 
-    g.setColour (fillColour (state, learnPending));
+    g.setColour (fillColour (state, isLearnPending()));
     g.fillEllipse (area);
     g.setColour (juce::Colour (0xFF000000));
     g.drawEllipse (area, 1.0f);
-}
-
-void SelectorComponent::resized()
-{
-    repaint();
-}
-
-void SelectorComponent::timerCallback()
-{
-    learnPending = false;
-    repaint();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "PanelControl.h"
 
 // A round button for one effect algorithm, lit when selected. It never selects itself: it
 // announces clicks and the mouse entering or leaving it, and the owner decides.
-class SelectorComponent : public juce::Component,
-                          public juce::ChangeBroadcaster,
-                          public juce::Timer
+class SelectorComponent : public PanelControl
 {
 public:
     enum Event
@@ -16,8 +14,7 @@ public:
         mouseLeft = 2
     };
 
-    SelectorComponent();
-    ~SelectorComponent() override;
+    SelectorComponent() = default;
 
     void setState (bool newState)                { state = newState; }
     bool getState() const noexcept               { return state; }
@@ -25,26 +22,18 @@ public:
     const juce::String& getText() const noexcept { return text; }
     int getLastEvent() const noexcept            { return lastEvent; }
 
-    void startLearn();
-    void stopLearn();
-    bool isLearnPending() const noexcept         { return learnPending; }
-
     // The disc's fill for the selected and learn-pending combination.
     static juce::Colour fillColour (bool selected, bool pending) noexcept;
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
-    void resized() override;
-    void timerCallback() override;
 
 private:
-    bool state = false;
-    int lastEvent = clicked;
     juce::String text;
-    bool learnPending = false;
+    int lastEvent = clicked;
+    bool state = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SelectorComponent)
 };

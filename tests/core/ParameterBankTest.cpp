@@ -35,6 +35,25 @@ TEST (ParameterBank, FlagsPerKind)
     }
 }
 
+// The parameter order every host and stored state knows: ten per slot, in kind order.
+struct IndexCase { int slot; int kind; int index; };
+class ParameterIndexes : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P (ParameterIndexes, SlotAndKindMakeTheIndexAndBack)
+{
+    const auto c = GetParam();
+    EXPECT_EQ (ParameterBank::indexOf (c.slot, c.kind), c.index);
+    EXPECT_EQ (ParameterBank::slotOf (c.index), c.slot);
+    EXPECT_EQ (ParameterBank::kindOf (c.index), c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ParameterIndexes, ::testing::Values (
+    IndexCase { 0, ParameterBank::input, 0 },
+    IndexCase { 1, ParameterBank::controlKind (0), 13 },    // PRM11
+    IndexCase { 2, ParameterBank::controlKind (3), 26 },    // the fourth control is PRM4
+    IndexCase { 3, ParameterBank::impulse, 37 },
+    IndexCase { 3, ParameterBank::enabled, 39 }));
+
 struct TextCase { int index; float normalised; const char* text; };
 class ParameterTexts : public ::testing::TestWithParam<TextCase> {};
 

@@ -11,7 +11,6 @@
 #include "core/NumberText.h"
 #include "core/ParameterXml.h"
 #include "core/PresetManager.h"
-#include "editor/FretwerkAudioProcessorEditor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

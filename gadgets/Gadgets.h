@@ -20,7 +20,7 @@ public:
     virtual void prepare (double newSampleRate, int newBlockSize);
     virtual void reset() = 0;
     // Both channels in place. Runs the loops built for the processor's widest float units
-    // when it has them (dsp/WideUnits.h), the plain ones otherwise; both give the same bits.
+    // when it has them (dsp/simd/WideUnits.h), the plain ones otherwise; both give the same bits.
     void process (float* left, float* right, int numSamples, float tempoBpm);
     virtual void updateInternals() = 0;
     // The gadgets that convolve load their impulses on a worker thread and play the input

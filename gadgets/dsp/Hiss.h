@@ -10,7 +10,7 @@
 namespace dsp
 {
 // Gaussian deviates from pairs of uniform draws in 0..1 (Box-Muller): sqrt (-2 ln u) cos (2 pi v),
-// four at a time, n a multiple of four. The short kernels of HissKernels.h serve noise that is
+// four at a time, n a multiple of four. The short kernels of maths/BoxMuller4.h serve noise that is
 // mixed in far below the signal. A draw of exactly 0, whose logarithm is not finite, counts as
 // the generator's smallest step (2^-32).
 inline void gaussianDeviates (const float* u, const float* v, float* out, int n) noexcept

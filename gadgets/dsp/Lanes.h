@@ -14,8 +14,8 @@ template <> inline float everyLane<float> (float x) noexcept   { return x; }
 template <> inline Float4 everyLane<Float4> (float x) noexcept { return Float4::fill (x); }
 
 // A stretch of lanes in memory, one sample after another: a float each, or four.
-template <typename Lane> constexpr int lanesOf = 1;
-template <> constexpr int lanesOf<Float4> = 4;
+template <typename Lane> inline constexpr int lanesOf = 1;
+template <> inline constexpr int lanesOf<Float4> = 4;
 
 template <typename Lane> Lane loadLanes (const float* p) noexcept;
 template <> inline float loadLanes<float> (const float* p) noexcept   { return *p; }

@@ -27,7 +27,6 @@ void GadgetN02::updateInternals()
 
 namespace
 {
-constexpr int pieceLength = GadgetN02::pieceLength;
 constexpr int maxSweeps = GadgetN02::maxSweeps;
 constexpr int perSweep = 2 * GadgetN02::numStages;   // left chain's stages, then the right's
 

@@ -105,21 +105,21 @@ void GadgetN03::updateInternals()
 template <int Allpass2Size>
 void GadgetN03::TankHalf<Allpass2Size>::run (unsigned c, float x, const HalfLengths& length, int offset, float eta,
                                              float decayGain, float dampingAmount,
-                                             float decayDiffusion1, float decayDiffusion2) noexcept
+                                             float diffusion1, float diffusion2) noexcept
 {
     // Modulated allpass: its tap moves by a fraction of a sample, interpolated by a
     // first-order allpass so the modulation adds no lowpass colour.
     const int tapOffset = length.modulated + offset;
     const float tap = eta * modulated.at (c, tapOffset) + modulated.at (c, tapOffset + 1) - eta * interpolatorMemory;
     interpolatorMemory = tap;
-    modulated.current (c) = x + decayDiffusion1 * tap;
+    modulated.current (c) = x + diffusion1 * tap;
 
-    delay1.current (c) = (1.0f - decayDiffusion1 * decayDiffusion1) * tap - decayDiffusion1 * x;
+    delay1.current (c) = (1.0f - diffusion1 * diffusion1) * tap - diffusion1 * x;
     const float delayed = delay1.at (c, length.delay1);
 
     dampingState = (1.0f - dampingAmount) * delayed + dampingAmount * dampingState;
 
-    delay2.current (c) = allpass2.positiveAllpass (c, decayGain * dampingState, length.allpass2, decayDiffusion2);
+    delay2.current (c) = allpass2.positiveAllpass (c, decayGain * dampingState, length.allpass2, diffusion2);
 }
 
 template <int Allpass2Size>

@@ -87,7 +87,7 @@ private:
 
         // One sample into the half; its result lands in delay2, read by the other half next time.
         void run (unsigned counter, float x, const HalfLengths& length, int offset, float eta,
-                  float decayGain, float dampingAmount, float decayDiffusion1, float decayDiffusion2) noexcept;
+                  float decayGain, float dampingAmount, float diffusion1, float diffusion2) noexcept;
 
         void clear() noexcept;
         void flush() noexcept;

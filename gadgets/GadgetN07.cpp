@@ -64,40 +64,47 @@ inline void filterSample (float& left, float& right, Float4 g, Float4 h, Float4 
     left = total.first();
     right = total.lane (1);
 }
+
+// What the filter designs of a block share, taken from the gadget once per block so that the
+// design loop holds it in registers.
+struct FormantDesign
+{
+    Float4 base, envDepth, lfoDepth, limit, piOverRate;
+    bool oscillatorHeard;
+    Float4 logSpan[GadgetN07::numFormants], logStart[GadgetN07::numFormants], k[GadgetN07::numFormants];
+
+    // The filter designs of four samples from their levels and oscillator angles: the formant
+    // positions, their frequencies (kept below the limit), the prewarped g and the stage gain
+    // h, a row per sample with the three filters side by side.
+    void designGroup (const float* level, const float* angle, float (*gs)[4], float (*hs)[4]) const noexcept
+    {
+        const Float4 zero = Float4::zero(), one = Float4::fill (1.0f);
+        const Float4 lfoValue = oscillatorHeard ? dsp::kernels::sin4 (Float4::load (angle)) : zero;
+        Float4 position = base + Float4::load (level) * envDepth + lfoValue * lfoDepth;
+        position = dsp::higherOf (dsp::lowerOf (position, one), zero);
+
+        Float4 gj[lanes], hj[lanes];
+        for (size_t j = 0; j < (size_t) GadgetN07::numFormants; ++j)
+        {
+            Float4 f = dsp::kernels::exp10x4 (logSpan[j] * position + logStart[j]);
+            f = dsp::lowerOf (f, limit);
+            gj[j] = dsp::kernels::tan4 (f * piOverRate);
+            hj[j] = one / (gj[j] * k[j] + one + gj[j] * gj[j]);
+        }
+        gj[lanes - 1] = hj[lanes - 1] = zero;
+
+        // Four samples' designs turned into rows of the three filters side by side.
+        dsp::transpose (gj[0], gj[1], gj[2], gj[3]);
+        dsp::transpose (hj[0], hj[1], hj[2], hj[3]);
+        for (int s = 0; s < lanes; ++s)
+        {
+            gj[s].store (gs[s]);
+            hj[s].store (hs[s]);
+        }
+    }
+};
 } // namespace
 
-// The filter designs of four samples from their levels and oscillator angles: the formant
-// positions, their frequencies (kept below the limit), the prewarped g and the stage gain h,
-// a row per sample with the three filters side by side.
-void GadgetN07::designGroup (const float* level, const float* angle, float (*gs)[4], float (*hs)[4]) const noexcept
-{
-    const Float4 zero = Float4::zero(), one = Float4::fill (1.0f);
-    const Float4 lfoValue = sweep.lfoDepth != 0.0f ? dsp::kernels::sin4 (Float4::load (angle)) : zero;
-    Float4 position = Float4::fill (basePosition) + Float4::load (level) * Float4::fill (sweep.envDepth)
-                      + lfoValue * Float4::fill (sweep.lfoDepth);
-    position = dsp::higherOf (dsp::lowerOf (position, one), zero);
-
-    const float rate = fs();
-    const Float4 limit = Float4::fill (rate * highestFormantRatio), piOverRate = Float4::fill (dsp::pi / rate);
-    Float4 gj[lanes], hj[lanes];
-    for (size_t j = 0; j < (size_t) numFormants; ++j)
-    {
-        Float4 f = dsp::kernels::exp10x4 (Float4::fill (logSpan[j]) * position + Float4::fill (logStart[j]));
-        f = dsp::lowerOf (f, limit);
-        gj[j] = dsp::kernels::tan4 (f * piOverRate);
-        hj[j] = one / (gj[j] * Float4::fill (k[j]) + one + gj[j] * gj[j]);
-    }
-    gj[lanes - 1] = hj[lanes - 1] = zero;
-
-    // Four samples' designs turned into rows of the three filters side by side.
-    dsp::transpose (gj[0], gj[1], gj[2], gj[3]);
-    dsp::transpose (hj[0], hj[1], hj[2], hj[3]);
-    for (int s = 0; s < lanes; ++s)
-    {
-        gj[s].store (gs[s]);
-        hj[s].store (hs[s]);
-    }
-}
 
 void GadgetN07::render (float* left, float* right, int n, float) noexcept
 {
@@ -105,6 +112,16 @@ void GadgetN07::render (float* left, float* right, int n, float) noexcept
         return;
 
     lfo.beginBlock (lfoRate, sampleRate);
+    const float rate = fs();
+    FormantDesign design { Float4::fill (basePosition), Float4::fill (sweep.envDepth), Float4::fill (sweep.lfoDepth),
+                           Float4::fill (rate * highestFormantRatio), Float4::fill (dsp::pi / rate),
+                           sweep.lfoDepth != 0.0f, {}, {}, {} };
+    for (size_t j = 0; j < (size_t) numFormants; ++j)
+    {
+        design.logSpan[j] = Float4::fill (logSpan[j]);
+        design.logStart[j] = Float4::fill (logStart[j]);
+        design.k[j] = Float4::fill (k[j]);
+    }
     const Float4 kv = Float4::of (k[0], k[1], k[2], 0.0f);
     FilterStates l { Float4::of (leftA[0], leftA[1], leftA[2], 0.0f), Float4::of (leftB[0], leftB[1], leftB[2], 0.0f) };
     FilterStates r { Float4::of (rightA[0], rightA[1], rightA[2], 0.0f), Float4::of (rightB[0], rightB[1], rightB[2], 0.0f) };
@@ -132,11 +149,11 @@ void GadgetN07::render (float* left, float* right, int n, float) noexcept
         // while never holding up the samples being filtered.
         alignas (16) float gs[chunkLength][lanes];
         alignas (16) float hs[chunkLength][lanes];
-        designGroup (level, angle, gs, hs);
+        design.designGroup (level, angle, gs, hs);
         for (int i = 0; i < groupEnd; i += lanes)
         {
             if (i + lanes < groupEnd)
-                designGroup (level + i + lanes, angle + i + lanes, gs + i + lanes, hs + i + lanes);
+                design.designGroup (level + i + lanes, angle + i + lanes, gs + i + lanes, hs + i + lanes);
 
             for (int s = i; s < std::min (i + lanes, m); ++s)
                 filterSample (inL[s], inR[s], Float4::load (gs[s]), Float4::load (hs[s]), kv, l, r);

@@ -27,7 +27,6 @@ public:
 private:
     void render (float* left, float* right, int n, float tempoBpm) noexcept override;
     friend class WideLoops<GadgetN07>;
-    void designGroup (const float* level, const float* angle, float (*gs)[4], float (*hs)[4]) const noexcept;
 
     std::array<float, numFormants> g {}, k {}, h {};
     std::array<float, numFormants> leftA {}, leftB {}, rightA {}, rightB {};

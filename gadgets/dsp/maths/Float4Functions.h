@@ -66,7 +66,23 @@ inline Float4 sinQuadrant (Float4 x, int quarter) noexcept
     return select (odd, cosCore (r2), sinCore (r, r2)) ^ sign;
 }
 
-// For a positive normal x: x = 2^e m with m in [sqrt 1/2, sqrt 2), as m and e.
+// For a positive normal x, as its bits give it: x = 2^e0 m0 with m0 in [1/2, 1), and where
+// m0 lies below sqrt 1/2 (there m0 is doubled and e0 lowered by one).
+struct RawExponent
+{
+    Float4 m0, e0;
+    Mask4 low;
+};
+
+inline RawExponent rawExponent (Float4 x) noexcept
+{
+    const Int4 bits = bitsOf (x);
+    const Float4 m0 = fromBits ((bits & Int4::fill (0x007fffff)) | Int4::fill (0x3f000000));
+    const Float4 e0 = toFloat (bits.shiftedRight<23>() - Int4::fill (126));
+    return { m0, e0, lessThan (m0, set (0.707106781186547524f)) };
+}
+
+// x = 2^e m with m in [sqrt 1/2, sqrt 2), as m and e.
 struct Exponent
 {
     Float4 m, e;
@@ -74,10 +90,7 @@ struct Exponent
 
 inline Exponent splitExponent (Float4 x) noexcept
 {
-    const Int4 bits = bitsOf (x);
-    const Float4 m0 = fromBits ((bits & Int4::fill (0x007fffff)) | Int4::fill (0x3f000000));
-    const Float4 e0 = toFloat (bits.shiftedRight<23>() - Int4::fill (126));
-    const Mask4 low = lessThan (m0, set (0.707106781186547524f));
+    const auto [m0, e0, low] = rawExponent (x);
     return { m0 + keepWhere (low, m0), e0 - keepWhere (low, set (1.0f)) };
 }
 
@@ -91,10 +104,7 @@ struct LogParts
 
 inline LogParts logParts (Float4 x) noexcept
 {
-    const Int4 bits = bitsOf (x);
-    const Float4 m0 = fromBits ((bits & Int4::fill (0x007fffff)) | Int4::fill (0x3f000000));
-    const Float4 e0 = toFloat (bits.shiftedRight<23>() - Int4::fill (126));
-    const Mask4 low = lessThan (m0, set (0.707106781186547524f));
+    const auto [m0, e0, low] = rawExponent (x);
     const Float4 e = e0 - keepWhere (low, set (1.0f));
     const Float4 f = (m0 - set (1.0f)) + keepWhere (low, m0);
 

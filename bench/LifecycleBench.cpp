@@ -1,10 +1,13 @@
 // Costs outside the audio path: building a processor, getting it ready to play with every
-// impulse loaded, saving and restoring its state, and loading a factory preset.
+// impulse loaded, saving and restoring its state, loading a factory preset, and a preset
+// switched by MIDI Program Change.
 
 #include "AudioBench.h"
 #include "BenchSupport.h"
 
+#include <cmath>
 #include <memory>
+#include <thread>
 
 namespace bench
 {
@@ -103,6 +106,40 @@ void presetLoad (benchmark::State& state)
         }
     }
 }
+// What a Program Change costs on the message thread once the old sound has faded out: the
+// preset read and applied, and any new impulse prepared, until the new sound may fade in.
+// Turns between two convolver presets with different impulses and a crunch without one.
+void programSwitch (benchmark::State& state)
+{
+    auto p = std::make_unique<FretwerkAudioProcessor>();
+    p->presetManager = std::make_unique<PresetManager> (&p->parameters, juce::File (FRETWERK_FACTORY_PRESETS));
+    p->setProgramChangeEnabled (true);
+    p->prepareToPlay (rate, block);
+    waitForProcessor (*p, 10.0);
+
+    const int programs[] = { 1, 2, 20 };   // Ocean Stream, Shimmer Glass, Warm Crunch
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int next = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        midi.addEvent (juce::MidiMessage::programChange (1, programs[next++ % 3]), 0);
+        const int fadeBlocks = (int) std::ceil (PresetSwitch::fadeSeconds * rate / block) + 1;
+        for (int b = 0; b < fadeBlocks; ++b)
+        {
+            buffer.clear();
+            p->processBlock (buffer, midi);
+            midi.clear();
+        }
+        state.ResumeTiming();
+
+        if (! p->loadRequestedProgram())
+            state.SkipWithError ("the old sound did not fade out");
+        while (! p->impulsesReady())
+            std::this_thread::yield();
+    }
+}
 } // namespace
 
 void registerLifecycleBenchmarks()
@@ -113,5 +150,7 @@ void registerLifecycleBenchmarks()
     benchmark::RegisterBenchmark ("lifecycle/state-save", stateSave)->Unit (benchmark::kMicrosecond)->MinTime (0.2);
     benchmark::RegisterBenchmark ("lifecycle/state-restore", stateRestore)->Unit (benchmark::kMicrosecond)->MinTime (0.2);
     benchmark::RegisterBenchmark ("lifecycle/preset-load", presetLoad)->Unit (benchmark::kMicrosecond)->MinTime (0.2);
+    benchmark::RegisterBenchmark ("lifecycle/program-switch+impulses", programSwitch)
+        ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (30);
 }
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "FretwerkAudioProcessor.h"
 
 #include "StateChunk.h"
+#include "UserOptions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -62,6 +63,9 @@ FretwerkAudioProcessor::FretwerkAudioProcessor()
     // without one delivers the changes itself with sendPendingParameterChanges.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         pendingChangeTimer.startTimer (pendingChangeIntervalMs);
+
+    if (UserOptions::load().programChangeSwitchesPresets)
+        setProgramChangeEnabled (true);
 }
 
 FretwerkAudioProcessor::~FretwerkAudioProcessor()
@@ -70,6 +74,7 @@ FretwerkAudioProcessor::~FretwerkAudioProcessor()
     // plug-in clients destroy it there or with the message thread locked): once stopped here,
     // none can come.
     pendingChangeTimer.stopTimer();
+    programTimer.stopTimer();
     presetManager.reset();
 }
 
@@ -92,6 +97,8 @@ void FretwerkAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         meter.prepare (sampleRate);
     for (auto& meter : meters)
         meter.reset();
+
+    presetSwitch.prepare (sampleRate);
 }
 
 float FretwerkAudioProcessor::readTempo()
@@ -107,7 +114,7 @@ void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     juce::ScopedNoDenormals noDenormals;
 
     if (! midi.isEmpty())
-        processMidiControllers (midi);
+        processMidi (midi);
 
     if (buffer.getNumChannels() < 2)
         return;
@@ -120,6 +127,9 @@ void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     meters[0].process (left, n);
 
     const float tempo = readTempo();
+
+    if (presetSwitch.isSwitching())
+        presetSwitch.beginBlock (impulsesReady());
 
     // Gadgets size their work buffers for the block size given to prepareToPlay. A host that
     // sends more than that gets its block processed in pieces no longer than the prepared size.
@@ -135,6 +145,8 @@ void FretwerkAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         buffer.clear (0, 0, n);
         buffer.clear (1, 0, n);
     }
+
+    presetSwitch.apply (left, right, n);
 
     meters[1].process (left, n);
 }
@@ -190,7 +202,7 @@ bool FretwerkAudioProcessor::processSlots (float* left, float* right, int n, flo
     return finite;
 }
 
-void FretwerkAudioProcessor::processMidiControllers (const juce::MidiBuffer& midi)
+void FretwerkAudioProcessor::processMidi (const juce::MidiBuffer& midi)
 {
     std::array<float, ParameterBank::numParameters> pending;
     pending.fill (-1.0f);
@@ -198,8 +210,20 @@ void FretwerkAudioProcessor::processMidiControllers (const juce::MidiBuffer& mid
     // A learn request written while this block runs is served by the next one.
     int learnIndex = midiLearnIndex;
 
+    const bool programsSwitch = programChangeEnabled;
+    const int programs = programCount;
+
     for (const auto event : midi)
     {
+        // A program beyond the library's last preset does nothing; the latest one that names a
+        // preset wins.
+        if (programsSwitch && event.numBytes >= 2 && (event.data[0] & 0xf0) == 0xc0)
+        {
+            if (event.data[1] < programs)
+                presetSwitch.request (event.data[1], event.samplePosition);
+            continue;
+        }
+
         // Only complete control changes count; a truncated message is never read past its end.
         if (event.numBytes < 3 || (event.data[0] & 0xf0) != 0xb0)
             continue;
@@ -262,6 +286,72 @@ void FretwerkAudioProcessor::sendPendingParameterChanges()
             endParameterChangeGesture (i);
         }
     }
+}
+
+//======================================================================================
+void FretwerkAudioProcessor::setProgramChangeEnabled (bool on)
+{
+    if (on)
+        countPrograms();
+    programChangeEnabled = on;
+
+    if (! on)
+        programTimer.stopTimer();
+    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        programTimer.startTimer (programIntervalMs);
+}
+
+void FretwerkAudioProcessor::countPrograms()
+{
+    programCount = juce::jmin (128, presetManager->getProgramOrder().size());
+}
+
+void FretwerkAudioProcessor::ProgramTimer::timerCallback()
+{
+    owner.loadRequestedProgram();
+
+    // Presets saved or removed meanwhile change what the numbers reach; a look every few
+    // seconds is plenty, and cheap next to a listing on every tick.
+    if (++ticks % (2000 / programIntervalMs) == 0)
+        owner.countPrograms();
+}
+
+bool FretwerkAudioProcessor::loadRequestedProgram()
+{
+    const int program = presetSwitch.takeProgramToLoad();
+    if (program < 0)
+        return false;
+
+    const auto order = presetManager->getProgramOrder();
+    programCount = juce::jmin (128, order.size());
+
+    const bool loaded = program < order.size() && presetManager->loadPreset (order[program]);
+    if (loaded)
+    {
+        applyAllParameters();
+        // A new impulse starts loading now, not with the next block, so that the fade-in
+        // waits for the right one.
+        for (auto& slot : slots)
+            slot.getCurrentGadget().requestImpulseAhead();
+
+        updateHostDisplay();
+        if (wrapperType == wrapperType_LV2)
+            for (int i = 0; i < ParameterBank::numParameters; ++i)
+                sendParamChangeMessageToListeners (i, parameters.values[(size_t) i]);
+        programLoaded.sendChangeMessage();
+    }
+
+    presetSwitch.finishLoad();
+    return loaded;
+}
+
+bool FretwerkAudioProcessor::impulsesReady() const
+{
+    for (int s = 0; s < numSlots; ++s)
+        if (parameters.getPlainValue (ParameterBank::indexOf (s, ParameterBank::enabled)) > 0.5f
+            && ! slots[(size_t) s].getCurrentGadget().impulsesReady())
+            return false;
+    return true;
 }
 
 //======================================================================================

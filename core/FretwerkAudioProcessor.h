@@ -2,6 +2,7 @@
 
 #include "ParameterBank.h"
 #include "PresetManager.h"
+#include "PresetSwitch.h"
 #include "VuMeter.h"
 #include "gadgets/GadgetSlot.h"
 
@@ -91,6 +92,27 @@ public:
     static constexpr int pendingChangeIntervalMs = 15;
 
     //==================================================================================
+    // MIDI Program Change n loads the n-th preset of PresetManager::getProgramOrder. Off
+    // unless the user turns it on (UserOptions, read by the constructor); the editor's menu
+    // turns it on or off for this instance and stores the choice, a tool only for its run.
+    void setProgramChangeEnabled (bool on);
+    bool isProgramChangeEnabled() const                       { return programChangeEnabled; }
+
+    // The message thread's part of a switch: loads the requested preset once the old sound has
+    // faded out. Runs by itself every programIntervalMs while Program Change is on; a tool
+    // without a message loop calls it between blocks (and waits for impulsesReady).
+    // True if a preset was loaded.
+    bool loadRequestedProgram();
+    bool isSwitchingPreset() const                            { return presetSwitch.isSwitching(); }
+    static constexpr int programIntervalMs = 5;
+
+    // True once every enabled slot's gadget has the impulse it needs.
+    bool impulsesReady() const;
+
+    // Told (asynchronously) after a preset was loaded by Program Change; the editor follows.
+    juce::ChangeBroadcaster programLoaded;
+
+    //==================================================================================
     std::array<Relaxed<float>, numSlots> inputGain;
     std::array<Relaxed<float>, numSlots> outputGain;
     Relaxed<int> midiLearnIndex { -1 };
@@ -104,7 +126,7 @@ public:
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
 
 private:
-    void processMidiControllers (const juce::MidiBuffer& midi);
+    void processMidi (const juce::MidiBuffer& midi);
     int gadgetIndexOf (int slot) const;
     int impulseIndexOf (int slot) const;
     float readTempo();
@@ -112,6 +134,11 @@ private:
     bool processSlots (float* left, float* right, int numSamples, float tempo);
 
     int preparedBlockSize = 0;
+
+    Relaxed<bool> programChangeEnabled { false };
+    Relaxed<int> programCount { 0 };   // presets a program number can reach
+    PresetSwitch presetSwitch;
+    void countPrograms();
 
     // The audio thread only marks which parameters MIDI changed (the values themselves are in
     // the parameter bank): telling the host there would take the framework's listener lock.
@@ -127,7 +154,16 @@ private:
         void timerCallback() override { owner.sendPendingParameterChanges(); }
         FretwerkAudioProcessor& owner;
     };
-    PendingChangeTimer pendingChangeTimer { *this };   // last member: stopped before anything it reads goes
+    struct ProgramTimer final : juce::Timer
+    {
+        explicit ProgramTimer (FretwerkAudioProcessor& p) : owner (p) {}
+        void timerCallback() override;
+        FretwerkAudioProcessor& owner;
+        int ticks = 0;
+    };
+    // Last members: stopped before anything they read goes.
+    ProgramTimer programTimer { *this };
+    PendingChangeTimer pendingChangeTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FretwerkAudioProcessor)
 };

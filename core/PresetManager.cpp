@@ -4,6 +4,10 @@
 #include "ParameterXml.h"
 #include "SmallFile.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace
 {
 // A child named exactly `name`. getChildFile would treat a leading '~' as the home folder
@@ -266,6 +270,44 @@ void PresetManager::loadPreset (int folderIndex, int fileIndex)
     currentPreset = file;
     if (bytes && bank != nullptr)
         readValues (*bytes, *bank);
+}
+
+bool PresetManager::loadPreset (const juce::File& file)
+{
+    int folderIndex = -1, fileIndex = -1;
+    findPreset (file, folderIndex, fileIndex);
+    if (fileIndex < 0)
+        return false;
+    loadPreset (folderIndex, fileIndex);
+    return true;
+}
+
+juce::Array<juce::File> PresetManager::getProgramOrder() const
+{
+    const auto before = [] (const juce::String& a, const juce::String& b)
+    {
+        const int folded = a.compareIgnoreCase (b);
+        return folded != 0 ? folded < 0 : a.compare (b) < 0;
+    };
+    const auto byName = [&] (const juce::StringArray& names, auto nameOf)
+    {
+        std::vector<int> order ((size_t) names.size());
+        std::iota (order.begin(), order.end(), 0);
+        std::sort (order.begin(), order.end(), [&] (int a, int b) { return before (nameOf (names[a]), nameOf (names[b])); });
+        return order;
+    };
+    const auto asIs = [] (const juce::String& name) { return name; };
+    const auto withoutExtension = [] (const juce::String& name) { return name.upToLastOccurrenceOf (".", false, false); };
+
+    juce::Array<juce::File> files;
+    const auto folders = getFolderNames();
+    for (const int folder : byName (folders, asIs))
+    {
+        const auto names = getPresetNames (folder);
+        for (const int file : byName (names, withoutExtension))
+            files.add (getPresetFile (folder, file));
+    }
+    return files;
 }
 
 PresetManager::ReadResult PresetManager::readValues (const juce::MemoryBlock& bytes, ParameterBank& target)

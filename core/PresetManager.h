@@ -43,6 +43,12 @@ public:
     juce::File getPresetFile (int folderIndex, int fileIndex) const;
     void findPreset (const juce::File& file, int& folderIndex, int& fileIndex) const;
 
+    // Every preset of both libraries in the order MIDI program numbers count them: the
+    // categories, then the presets of each, sorted by name without regard to case (and then
+    // with it), so that a number means the same preset on every machine, whatever order the
+    // file system lists them in. The menus keep the listing order above.
+    juce::Array<juce::File> getProgramOrder() const;
+
     // The file a category name and a file name denote, if both are plain names (no
     // separators, no "." or "..") and the file exists in the library; an empty File otherwise.
     // Names arriving from outside (a host's saved state) are resolved only through this.
@@ -56,6 +62,9 @@ public:
     bool isInLibrary (const juce::File& file) const;
 
     void loadPreset (int folderIndex, int fileIndex);
+    // A preset by its file, which must be one of the library's (getPresetFile,
+    // getProgramOrder); false if it is not, and then nothing changes.
+    bool loadPreset (const juce::File& file);
     void loadDefault();
     void nextPreset();
     void previousPreset();

@@ -2,6 +2,9 @@
 
 #include "EditorResources.h"
 
+#include "core/UserOptions.h"
+
+
 #include <algorithm>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -38,6 +41,7 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
 {
     setBufferedToImage (true);
     processor.addChangeListener (this);
+    processor.programLoaded.addChangeListener (this);
 
     // The processor keeps the look for every window it opens; the first window makes it.
     if (processor.lookAndFeel == nullptr)
@@ -173,6 +177,7 @@ FretwerkAudioProcessorEditor::~FretwerkAudioProcessorEditor()
 {
     stopTimer();
     processor.removeChangeListener (this);
+    processor.programLoaded.removeChangeListener (this);
     midiUnlearnNotice.reset();
     midiLearnNotice.reset();
     outgoingPedalView.reset();
@@ -294,11 +299,42 @@ void FretwerkAudioProcessorEditor::resized()
 void FretwerkAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto pos = e.getPosition();
-    if (e.getNumberOfClicks() == 1 && pos.x > 10 && pos.x < getWidth() && pos.y >= 1 && pos.y <= 44)
+    if (e.getNumberOfClicks() != 1 || pos.x <= 10 || pos.x >= getWidth() || pos.y < 1 || pos.y > 44)
+        return;
+
+    if (e.mods.isPopupMenu())
     {
-        aboutTab->setVisible (true);
-        aboutTab->grabKeyboardFocus();
+        juce::Component::SafePointer<FretwerkAudioProcessorEditor> safeThis (this);
+        buildTitleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }),
+                                        [safeThis] (int result)
+                                        {
+                                            if (safeThis != nullptr)
+                                                safeThis->handleTitleMenuResult (result);
+                                        });
+        return;
     }
+
+    aboutTab->setVisible (true);
+    aboutTab->grabKeyboardFocus();
+}
+
+juce::PopupMenu FretwerkAudioProcessorEditor::buildTitleMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (programChangeItem, "MIDI Program Change switches presets", true, processor.isProgramChangeEnabled());
+    return menu;
+}
+
+void FretwerkAudioProcessorEditor::handleTitleMenuResult (int result)
+{
+    if (result != programChangeItem)
+        return;
+
+    // The choice holds for this instance at once and for every instance started later.
+    auto options = UserOptions::load();
+    options.programChangeSwitchesPresets = ! processor.isProgramChangeEnabled();
+    processor.setProgramChangeEnabled (options.programChangeSwitchesPresets);
+    options.save();
 }
 
 //======================================================================================
@@ -497,6 +533,13 @@ void FretwerkAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     if (source == presetChooser.get())
     {
         processor.presetManager->loadPreset (presetChooser->selectedFolder, presetChooser->selectedPreset);
+        refreshAfterPresetLoad();
+        return;
+    }
+
+    if (source == &processor.programLoaded)
+    {
+        // The processor loaded the preset already; the window shows it like one chosen here.
         refreshAfterPresetLoad();
         return;
     }

@@ -41,10 +41,15 @@ void GadgetN11::updateInternals()
     toneR.set (control (0), fs());
 
     // Only a new impulse choice reloads; the other controls never do.
+    requestImpulseAhead();
+}
+
+void GadgetN11::requestImpulseAhead()
+{
+    // Both threads may ask at once; a second request of the same impulse only loads it again.
     const int wanted = requestedImpulse;
-    if (wanted != loadedImpulse)
+    if (wanted != loadedImpulse.exchange (wanted))
     {
-        loadedImpulse = wanted;
         engineL.requestImpulse (wanted + 1, sampleRate, blockSize);
         engineR.requestImpulse (wanted + 1, sampleRate, blockSize);
     }

@@ -16,6 +16,7 @@ public:
     void prepare (double newSampleRate, int newBlockSize) override;
     void reset() override;
     void updateInternals() override;
+    void requestImpulseAhead() override;
 
     bool impulsesReady() const noexcept override { return engineL.isImpulseReady() && engineR.isImpulseReady(); }
     float getDryGain() const noexcept   { return dryGain; }

@@ -26,6 +26,9 @@ public:
     // The gadgets that convolve load their impulses on a worker thread and play the input
     // unchanged until both channels have them; every other gadget is always ready.
     virtual bool impulsesReady() const noexcept { return true; }
+    // Message thread, after setParameters: starts loading a newly chosen impulse at once
+    // rather than with the next block, so that impulsesReady speaks of it from now on.
+    virtual void requestImpulseAhead() {}
 
     double sampleRate = 44100.0;
     int blockSize = 0;

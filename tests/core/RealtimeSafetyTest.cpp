@@ -215,4 +215,45 @@ TEST_F (ProcessorRealtime, MidiDrivenChangesReachTheHostWithoutLockingTheAudioTh
     }
 }
 
+// Program Changes on the audio thread only record a request and fade: the preset is read on the
+// message thread, between blocks here, while the blocks themselves allocate nothing and lock
+// nothing but the convolution engines.
+TEST_F (ProcessorRealtime, ProgramChangesOnlyRecordARequest)
+{
+    p.presetManager = std::make_unique<PresetManager> (&p.parameters, juce::File (FRETWERK_FACTORY_PRESETS));
+    p.setProgramChangeEnabled (true);
+
+    std::size_t allocationCount = 0, foreignLocks = 0;
+    int presetsLoaded = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+        midi.clear();
+        if (block % 7 == 0)
+            midi.addEvent (juce::MidiMessage::programChange (1, (block * 5) % 30), block % 512);
+        if (block % 21 == 0)
+            midi.addEvent (juce::MidiMessage::programChange (1, (block * 3) % 27), 400);
+
+        {
+            AllocationCounter allocations;
+            LockCounter locks;
+            p.processBlock (buffer, midi);
+            allocationCount += allocations.count();
+            foreignLocks += locks.count() - locksWithin (locks, engines);
+        }
+
+        if (p.loadRequestedProgram())
+            ++presetsLoaded;
+    }
+
+    EXPECT_GT (presetsLoaded, 10);
+    EXPECT_EQ (allocationCount, 0u);
+    if (LockCounter::isAvailable())
+    {
+        EXPECT_EQ (foreignLocks, 0u);
+    }
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -433,6 +433,10 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
     ArgumentCase { "NegativeTail", { "--tail", "-1" }, false, "tail" },
     ArgumentCase { "ControllerOutOfRange", { "--cc", "0:128:1" }, false, "controller" },
     ArgumentCase { "ControllerIncomplete", { "--cc", "0:7" }, false, "SAMPLE:CC:VALUE" },
+    ArgumentCase { "ProgramOutOfRange", { "--program", "0:128" }, false, "bad program" },
+    ArgumentCase { "ProgramIncomplete", { "--program", "7" }, false, "SAMPLE:N" },
+    ArgumentCase { "ProgramAtAFraction", { "--program", "0.5:1" }, false, "sample position" },
+    ArgumentCase { "LibraryIsNoFolder", { "--library", "short.wav", "--program", "0:1" }, false, "--library expects a folder" },
     ArgumentCase { "OptionWithoutValue", { "--preset" }, false, "needs a value" },
     ArgumentCase { "UnknownOption", { "--bogus" }, false, "unknown option --bogus" },
     ArgumentCase { "TwoInputs", { "short.wav", "short.wav" }, false, "more than one input" },
@@ -494,6 +498,69 @@ class Render : public ::testing::Test, protected RenderFixture
 protected:
     juce::ScopedJuceInitialiser_GUI juce;
 };
+
+namespace
+{
+const juce::String factoryLibrary { FRETWERK_FACTORY_PRESETS };
+
+struct ProgramCase
+{
+    int program;
+    const char* preset;
+};
+
+void PrintTo (const ProgramCase& c, std::ostream* os) { *os << c.preset; }
+
+class RenderProgram : public ::testing::TestWithParam<ProgramCase>, protected RenderFixture
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+} // namespace
+
+// Program Change at the very start loads the numbered preset before anything plays: the render
+// is the preset's own, sample for sample (the convolver's included, whose impulse loads first).
+TEST_P (RenderProgram, AtTheStartSoundsExactlyLikeThePreset)
+{
+    const auto& c = GetParam();
+    ASSERT_EQ (run ({ "-o", "preset.wav", "--tail", "0.5", "--preset", factoryLibrary + "/" + c.preset }).exitCode, 0);
+    const auto r = run ({ "-o", "program.wav", "--tail", "0.5", "--library", factoryLibrary, "--program", "0:" + juce::String (c.program) });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (bytesOf (folder.getChildFile ("program.wav")), bytesOf (folder.getChildFile ("preset.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P (FactoryPresets, RenderProgram, ::testing::Values (
+    ProgramCase { 0, "Ambient/Endless Plate.pmt" },
+    ProgramCase { 1, "Ambient/Ocean Stream.pmt" },
+    ProgramCase { 19, "Guitar/Slapback Twang.pmt" }));
+
+// A switch in the middle fades: it changes the sound from its position on, and only from there.
+TEST_F (Render, ProgramChangeInTheMiddleChangesTheSoundFromThereOn)
+{
+    ASSERT_EQ (run ({ "-o", "plain.wav", "--library", factoryLibrary, "--program", "0:15", "--block", "300" }).exitCode, 0);
+    ASSERT_EQ (run ({ "-o", "switched.wav", "--library", factoryLibrary, "--program", "0:15", "--program", "30000:19",
+                      "--block", "300" }).exitCode, 0);
+    const auto plain = readWav (folder.getChildFile ("plain.wav")).first;
+    const auto switched = readWav (folder.getChildFile ("switched.wav")).first;
+    ASSERT_EQ (plain.getNumSamples(), switched.getNumSamples());
+
+    int firstDifference = -1;
+    for (int i = 0; i < plain.getNumSamples() && firstDifference < 0; ++i)
+        if (plain.getSample (0, i) != switched.getSample (0, i))
+            firstDifference = i;
+    EXPECT_EQ (firstDifference, 30000);
+}
+
+// The guide's table of program numbers is the renderer's listing of the factory library.
+TEST_F (Render, GuideListsTheProgramNumbersOfTheFactoryLibrary)
+{
+    const auto r = run ({ "--list-programs", "--library", factoryLibrary });
+    ASSERT_EQ (r.exitCode, 0);
+    EXPECT_TRUE (r.output.startsWith ("| Program | Category | Preset |"));
+    EXPECT_TRUE (r.output.contains ("| 26 | Lo-Fi | Worn Tape Wobble |"));
+    const auto guide = juce::File (FRETWERK_GUIDE).loadFileAsString();
+    EXPECT_TRUE (guide.contains (r.output)) << "make docs renews the table in the guide";
+}
 
 // The renderer must be a host like any other: the same processor, the same parameter
 // writes, the same blocks, MIDI and tempo give the same samples.

@@ -14,6 +14,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -38,12 +39,18 @@ const char* const usage =
     "                          Choose a pedal with ALGO-SLOTn = index / 13 before its controls\n"
     "  --cc SAMPLE:CC:VALUE    send MIDI controller CC (0-127) with VALUE (0-127) at a sample\n"
     "                          position, as for MIDI learn; repeatable\n"
+    "  --program SAMPLE:N      send MIDI Program Change N (0-127) at a sample position, which loads\n"
+    "                          the N-th preset of the library as the plug-in does with its option\n"
+    "                          turned on (this run only); the load completes before the next block\n"
+    "  --library FOLDER        the preset library --program counts in (default: the user's own,\n"
+    "                          ~/.config/Fretwerk/Presets)\n"
     "  --rate HZ               play the built-in clip at another sample rate (a file keeps its own)\n"
     "  --block N               process in blocks of N samples (default 512)\n"
     "  --tempo BPM             the host tempo for synced delays (default 120)\n"
     "  --tail SECONDS          render this long past the end of the input, for echoes and reverb\n"
     "  --save-state FILE       also write the resulting state, to reload with --state\n"
     "  --list                  print every parameter with its value and the pedals, then stop\n"
+    "  --list-programs         print which preset each MIDI program number loads, then stop\n"
     "  --snapshot FILE.png     paint the plug-in window for the resulting state instead of rendering\n"
     "  -h, --help              show this help\n"
     "\n"
@@ -94,6 +101,12 @@ struct ControlChange
     int value;
 };
 
+struct ProgramChange
+{
+    juce::int64 sample;
+    int program;
+};
+
 struct Options
 {
     juce::File input, output;
@@ -101,12 +114,15 @@ struct Options
     std::vector<std::pair<bool, juce::File>> presetsAndStates;     // true: state chunk
     std::vector<std::pair<int, float>> settings;
     std::vector<ControlChange> controlChanges;
+    std::vector<ProgramChange> programChanges;   // in the order of their positions
+    juce::File library;
     std::optional<double> rate, tempo;
     int blockSize = 512;
     double tailSeconds = 0.0;
     juce::File saveState;
     juce::File snapshot;
     bool list = false;
+    bool listPrograms = false;
 };
 
 juce::File fileArgument (const juce::String& path)
@@ -152,6 +168,7 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--tempo")                  o.tempo = parseNumber (value(), "tempo", 1.0, 999.0);
         else if (arg == "--tail")                   o.tailSeconds = parseNumber (value(), "tail", 0.0, 600.0);
         else if (arg == "--list")                   o.list = true;
+        else if (arg == "--list-programs")          o.listPrograms = true;
         else if (arg == "--snapshot")               o.snapshot = fileArgument (value());
         else if (arg == "--set")
         {
@@ -179,6 +196,24 @@ Options parseArguments (const juce::StringArray& args)
                                           parseInteger (parts[1], "controller", 0, 127),
                                           parseInteger (parts[2], "controller value", 0, 127) });
         }
+        else if (arg == "--program")
+        {
+            const auto text = value();
+            juce::StringArray parts;
+            parts.addTokens (text, ":", {});
+            if (parts.size() != 2)
+                badArgument ("--program expects SAMPLE:N, got '" + text + "'");
+            const double sample = parseNumber (parts[0], "sample position", 0.0, 1.0e12);
+            if (sample != std::floor (sample))
+                badArgument ("bad sample position '" + parts[0] + "' (expected a whole number)");
+            o.programChanges.push_back ({ (juce::int64) sample, parseInteger (parts[1], "program", 0, 127) });
+        }
+        else if (arg == "--library")
+        {
+            o.library = fileArgument (value());
+            if (! o.library.isDirectory())
+                badArgument ("--library expects a folder of preset categories, not '" + o.library.getFullPathName() + "'");
+        }
         else if (arg == "-h" || arg == "--help")
         {
             std::cout << usage;
@@ -195,6 +230,8 @@ Options parseArguments (const juce::StringArray& args)
         }
     }
 
+    std::stable_sort (o.programChanges.begin(), o.programChanges.end(),
+                      [] (const ProgramChange& a, const ProgramChange& b) { return a.sample < b.sample; });
     if (haveInput && o.rate)
         badArgument ("--rate applies only to the built-in clip; a file is rendered at its own rate");
     if (o.snapshot != juce::File() && o.snapshot.getFileExtension().toLowerCase() != ".png")
@@ -344,6 +381,16 @@ void listParameters (FretwerkAudioProcessor& processor)
         std::cout << "  " << juce::String (g).paddedLeft (' ', 2) << "  " << slot.getGadget (g).name << "\n";
 }
 
+// The program numbers of the library as a table (Markdown, which reads as plain text too).
+void listPrograms (const PresetManager& library)
+{
+    std::cout << "| Program | Category | Preset |\n|--------:|----------|--------|\n";
+    const auto order = library.getProgramOrder();
+    for (int n = 0; n < juce::jmin (128, order.size()); ++n)
+        std::cout << "| " << n << " | " << order[n].getParentDirectory().getFileName() << " | "
+                  << order[n].getFileNameWithoutExtension() << " |\n";
+}
+
 // Writes a small result in one piece: the bytes go to a temporary file beside the destination,
 // which then takes its place, so a failed write leaves the old file as it was.
 void writeWhole (const FileChecks::Destination& destination, const void* data, size_t size)
@@ -400,6 +447,21 @@ void collectControlChanges (juce::MidiBuffer& midi, const std::vector<ControlCha
             midi.addEvent (juce::MidiMessage::controllerEvent (1, cc.controller, cc.value), (int) (cc.sample - position));
 }
 
+// Impulses load on worker threads; a render waits for them wherever a host's playback would
+// already have them, so that every run gives the same samples.
+void waitForImpulses (FretwerkAudioProcessor& processor)
+{
+    for (int waited = 0; waited < 10000 && ! processor.impulsesReady(); ++waited)
+        juce::Thread::sleep (1);
+}
+
+// The message thread's part of a Program Change, between two blocks.
+void serveProgramChanges (FretwerkAudioProcessor& processor)
+{
+    if (processor.loadRequestedProgram())
+        waitForImpulses (processor);
+}
+
 struct RenderLevels
 {
     Levels input, output;
@@ -428,9 +490,29 @@ RenderLevels render (FretwerkAudioProcessor& processor, InputAudio& input, Rende
     juce::MidiBuffer midi;
     RenderLevels levels;
     Progress progress;
-    for (juce::int64 pos = 0; pos < total; pos += blockSize)
+    waitForImpulses (processor);
+
+    auto nextProgram = options.programChanges.begin();
+    for (juce::int64 pos = 0; pos < total;)
     {
-        const int n = (int) juce::jmin ((juce::int64) blockSize, total - pos);
+        // A Program Change arrives between two blocks, in a block of no samples as a host sends
+        // pending events, and its load completes before the next block, as a host's message
+        // thread would complete it while the old sound fades.
+        for (; nextProgram != options.programChanges.end() && nextProgram->sample <= pos; ++nextProgram)
+        {
+            juce::AudioBuffer<float> none (buffer.getArrayOfWritePointers(), 2, 0, 0);
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::programChange (1, nextProgram->program), 0);
+            processor.processBlock (none, midi);
+            serveProgramChanges (processor);
+        }
+
+        // Blocks end where the next Program Change is due.
+        auto end = juce::jmin (pos + blockSize, total);
+        if (nextProgram != options.programChanges.end())
+            end = juce::jmin (end, nextProgram->sample);
+        const int n = (int) (end - pos);
+
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, n);
         readBlock (input, block, pos, levels.input);
         collectControlChanges (midi, options.controlChanges, pos, n);
@@ -438,9 +520,11 @@ RenderLevels render (FretwerkAudioProcessor& processor, InputAudio& input, Rende
             playHead->position = pos;
 
         processor.processBlock (block, midi);
+        serveProgramChanges (processor);
         levels.output.add (block, n);
         wav.write (block, n);
-        progress.show ((double) (pos + n) / (double) total);
+        pos = end;
+        progress.show ((double) pos / (double) total);
     }
     progress.finish();
     processor.releaseResources();
@@ -458,7 +542,7 @@ struct Destinations
 Destinations checkDestinations (const Options& o)
 {
     Destinations d;
-    if (o.list)
+    if (o.list || o.listPrograms)
         return d;
 
     if (o.snapshot != juce::File())
@@ -482,15 +566,23 @@ int run (const juce::StringArray& args)
     // The renderer is no plug-in library: it may be installed in a system folder, where a
     // preset library of its own would have no place. A state that names a preset finds it in
     // the user's own library, if there is one; nothing is created for it.
-    const auto userLibrary = PresetManager::getUserRootFolder();
+    const auto userLibrary = options.library != juce::File() ? options.library : PresetManager::getUserRootFolder();
     PresetManager::setDefaultRootFolders (userLibrary.isDirectory() ? userLibrary : juce::File(), {});
 
     FretwerkAudioProcessor processor;
     applyPresetsAndSettings (processor, options);
+    if (! options.programChanges.empty())
+        processor.setProgramChangeEnabled (true);
 
     if (options.list)
     {
         listParameters (processor);
+        return 0;
+    }
+
+    if (options.listPrograms)
+    {
+        listPrograms (*processor.presetManager);
         return 0;
     }
 

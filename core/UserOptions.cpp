@@ -1,0 +1,71 @@
+#include "UserOptions.h"
+
+#include "PresetManager.h"
+#include "SmallFile.h"
+
+namespace
+{
+constexpr const char* programChangeName = "program-change-switches-presets";
+
+// A few lines of text; anything larger is not ours.
+constexpr size_t maxOptionsBytes = 16 * 1024;
+
+juce::String nameOf (const juce::String& line)
+{
+    return line.upToFirstOccurrenceOf ("=", false, false).trim();
+}
+
+juce::String valueOf (const juce::String& line)
+{
+    return line.fromFirstOccurrenceOf ("=", false, false).trim();
+}
+
+juce::String readFile (const juce::File& file)
+{
+    const auto bytes = SmallFile::read (file, maxOptionsBytes);
+    if (! bytes || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes->getData()), (int) bytes->getSize()))
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize());
+}
+} // namespace
+
+juce::File UserOptions::getFile()
+{
+    const auto presets = PresetManager::getDefaultUserRootFolder();
+    return presets == juce::File() ? juce::File() : presets.getParentDirectory().getChildFile ("Fretwerk.options");
+}
+
+UserOptions UserOptions::load()
+{
+    const auto file = getFile();
+    return file == juce::File() ? UserOptions() : readText (readFile (file));
+}
+
+UserOptions UserOptions::readText (const juce::String& text)
+{
+    UserOptions options;
+    for (const auto& line : juce::StringArray::fromLines (text))
+        if (nameOf (line) == programChangeName)
+            options.programChangeSwitchesPresets = valueOf (line) == "on";
+    return options;
+}
+
+juce::String UserOptions::writeText (const juce::String& previousText) const
+{
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (previousText))
+        if (line.trim().isNotEmpty() && nameOf (line) != programChangeName)
+            lines.add (line);
+
+    lines.add (juce::String (programChangeName) + " = " + (programChangeSwitchesPresets ? "on" : "off"));
+    return lines.joinIntoString ("\n") + "\n";
+}
+
+bool UserOptions::save() const
+{
+    const auto file = getFile();
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return false;
+    // replaceWithText writes a temporary file beside the target and moves it into place.
+    return file.replaceWithText (writeText (readFile (file)), false, false, "\n");
+}

@@ -262,14 +262,19 @@ protected:
 
     void sendControlChange (int controller, int value)
     {
+        sendMidi (0xb0, controller, value);
+    }
+
+    void sendMidi (int status, int data1, int data2)
+    {
         alignas (8) unsigned char event[midiEventSize] = {};
         const std::int32_t type = eventTypeMidi, size = (std::int32_t) midiEventSize, delta = 0;
         std::memcpy (event, &type, 4);
         std::memcpy (event + 4, &size, 4);
         std::memcpy (event + midiEventDelta, &delta, 4);
-        event[midiEventData] = 0xb0;
-        event[midiEventData + 1] = (unsigned char) controller;
-        event[midiEventData + 2] = (unsigned char) value;
+        event[midiEventData] = (unsigned char) status;
+        event[midiEventData + 1] = (unsigned char) data1;
+        event[midiEventData + 2] = (unsigned char) data2;
 
         alignas (8) unsigned char events[eventsArray + 2 * sizeof (void*)] = {};
         const std::int32_t count = 1;
@@ -598,5 +603,62 @@ TEST_F (Vst2Host, PresetLibraryLiesBesideTheLoadedLibrary)
     std::error_code ignored;
     fs::remove_all (folder, ignored);
 }
+
+// Program Change switches presets only for a user who turned it on: the choice lives in the
+// user's own options file, read when the plug-in starts, and program n loads the n-th preset of
+// the library (here the user's own library, laid over the factory one). The load happens on
+// the plug-in's message thread a few milliseconds after the message.
+class Vst2ProgramChange : public Vst2Host, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        auto pattern = (fs::temp_directory_path() / "fretwerk-home-XXXXXX").string();
+        ASSERT_NE (mkdtemp (pattern.data()), nullptr);
+        home = pattern;
+        const auto config = home / ".config" / "Fretwerk";
+        fs::create_directories (config / "Presets" / "0 Stage");
+        for (const auto& [name, value] : { std::pair { "a lead.pmt", "0.25" }, std::pair { "B Rhythm.pmt", "0.75" } })
+            std::ofstream (config / "Presets" / "0 Stage" / name)
+                << "<Gadgets NumParameters=\"40\" PRM10=\"" << value << "\" ENABLED0=\"1\"/>\n";
+        if (GetParam())
+            std::ofstream (config / "Fretwerk.options") << "program-change-switches-presets = on\n";
+
+        if (const char* h = getenv ("HOME"))
+            previousHome = h;
+        setenv ("HOME", home.c_str(), 1);
+        Vst2Host::SetUp();
+    }
+
+    void TearDown() override
+    {
+        Vst2Host::TearDown();
+        setenv ("HOME", previousHome.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
+
+    std::filesystem::path home;
+    std::string previousHome;
+};
+
+TEST_P (Vst2ProgramChange, SwitchesPresetsOnlyWhenTheUserTurnedItOn)
+{
+    // The "0 Stage" category sorts before any factory one; its presets by name, whatever the case.
+    const int programOfBRhythm = 1;
+    sendMidi (0xc0, programOfBRhythm, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (GetParam() ? 20 : 1);
+    while (getParameter (3) != 0.75f && std::chrono::steady_clock::now() < deadline)
+    {
+        auto left = noise (blockSize, 1), right = noise (blockSize, 2);
+        process (left, right);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    EXPECT_EQ (getParameter (3) == 0.75f, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (Option, Vst2ProgramChange, ::testing::Values (false, true),
+                          [] (const auto& testInfo) { return testInfo.param ? std::string ("On") : std::string ("Off"); });
 #endif
 } // namespace

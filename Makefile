@@ -116,8 +116,9 @@ docs: configure
 	./scripts/setup-docs
 	./scripts/make-docs $(BUILD)
 
-# The Windows VST2 DLLs, cross-compiled and then tested under Wine:
-# dist/windows/x64/Fretwerk64.dll and dist/windows/x86/Fretwerk.dll.
+# The Windows plug-ins, cross-compiled and then tested under Wine: the VST3 bundle and the VST2
+# DLL of each width, dist/windows/x64/{Fretwerk.vst3,Fretwerk64.dll} and
+# dist/windows/x86/{Fretwerk.vst3,Fretwerk.dll}.
 # `make windows` builds and tests both, one after the other (they share the fetched sources
 # and the Wine prefix); `make windows-x64` or `make windows-x86` builds just one.
 windows:

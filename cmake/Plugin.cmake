@@ -3,7 +3,13 @@
 # function the clients call.
 
 if (WIN32)
-    set (FRETWERK_FORMATS)         # the Windows deliverables are the VST2 DLLs alone
+    # The bundle for VST3 hosts, beside the VST2 DLLs. The framework lays it out
+    # (Fretwerk.vst3/Contents/x86_64-win or x86-win) without running anything built for
+    # Windows: its one Windows-only step, marking the bundle's folder with the system's attrib
+    # program, is taken only for a plug-in with an icon, which this one has not. The VST3
+    # interfaces that come with the framework predate the module description file
+    # (Contents/Resources/moduleinfo.json), so there is none; hosts ask the factory instead.
+    set (FRETWERK_FORMATS VST3)
 else()
     set (FRETWERK_FORMATS VST3 LV2 Standalone)
 endif()
@@ -53,4 +59,11 @@ if (TARGET Fretwerk_Standalone)
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
     target_link_libraries (Fretwerk_Standalone PRIVATE fretwerk_core ${CMAKE_DL_LIBS})
+endif()
+
+# The VST3 factory function uses the system's own calling convention, whose exported names
+# 32-bit MinGW-w64 decorates with the size of the arguments (GetPluginFactory@0); hosts ask
+# for the plain name. 64-bit Windows has one convention and no decoration.
+if (WIN32 AND TARGET Fretwerk_VST3 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options (Fretwerk_VST3 PRIVATE -Wl,--kill-at)
 endif()

@@ -191,14 +191,28 @@ bool describePlugin (juce::String& ttl)
 
 bool writeLv2 (const std::vector<HostPreset>& presets, const juce::File& bundle)
 {
+    // Two names that differ only in punctuation would share an address, and hosts one state.
+    juce::StringArray uris;
+    for (const auto& p : presets)
+    {
+        if (uris.contains (presetUri (p)))
+        {
+            std::cerr << "two presets at " << presetUri (p) << "\n";
+            return false;
+        }
+        uris.add (presetUri (p));
+    }
+
     const auto manifest = bundle.getChildFile ("manifest.ttl"), dsp = bundle.getChildFile ("dsp.ttl");
     auto description = dsp.loadFileAsString();
     if (! manifest.existsAsFile() || ! describePlugin (description))
         return false;
 
-    return bundle.getChildFile ("presets.ttl").replaceWithText (presetsTurtle (presets))
-        && manifest.replaceWithText (manifestTurtle (manifest.loadFileAsString(), presets))
-        && dsp.replaceWithText (description);
+    // Line ends as the helper writes them.
+    auto write = [] (const juce::File& file, const juce::String& text) { return file.replaceWithText (text, false, false, "\n"); };
+    return write (bundle.getChildFile ("presets.ttl"), presetsTurtle (presets))
+        && write (manifest, manifestTurtle (manifest.loadFileAsString(), presets))
+        && write (dsp, description);
 }
 
 //==========================================================================================
@@ -251,7 +265,9 @@ juce::String vst3MetaInfo (const HostPreset& p)
         attr->setAttribute ("type", "string");
         attr->setAttribute ("flags", "writeProtected");
     }
-    return info.toString();
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\n";
+    return info.toString (format);
 }
 
 juce::MemoryBlock vst3PresetFile (const HostPreset& p)

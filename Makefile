@@ -11,10 +11,12 @@ USER_INSTALL := yes
 VSTDIR  ?= $(HOME)/.vst
 VST3DIR ?= $(HOME)/.vst3
 LV2DIR  ?= $(HOME)/.lv2
+VST3PRESETDIR ?= $(HOME)/.vst3/presets
 else
 VSTDIR  ?= $(PREFIX)/lib/vst
 VST3DIR ?= $(PREFIX)/lib/vst3
 LV2DIR  ?= $(PREFIX)/lib/lv2
+VST3PRESETDIR ?= $(PREFIX)/share/vst3/presets
 endif
 BINDIR  ?= $(PREFIX)/bin
 
@@ -99,6 +101,13 @@ install: dist
 	cp -R dist/vst3/Fretwerk.vst3 "$(DESTDIR)$(VST3DIR)/"
 	cp -R dist/lv2/Fretwerk.lv2 "$(DESTDIR)$(LV2DIR)/"
 	install -m 755 dist/bin/Fretwerk dist/bin/fretwerk-render "$(DESTDIR)$(BINDIR)/"
+	@# The VST3 preset files where VST3 hosts look for a maker's presets; files of the same
+	@# name are replaced, presets saved there by a host stay.
+	@if [ -d dist/vst3-presets/Velmora/Fretwerk ]; then \
+	    install -d "$(DESTDIR)$(VST3PRESETDIR)/Velmora/Fretwerk" && \
+	    cp -R dist/vst3-presets/Velmora/Fretwerk/. "$(DESTDIR)$(VST3PRESETDIR)/Velmora/Fretwerk/" && \
+	    echo "install: VST3 presets -> $(DESTDIR)$(VST3PRESETDIR)/Velmora/Fretwerk"; \
+	fi
 	@if [ -d presets ]; then \
 	    install -d "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets" && \
 	    cp -R presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \

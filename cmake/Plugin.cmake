@@ -18,12 +18,18 @@ if (EXISTS ${CMAKE_SOURCE_DIR}/platform/pluginterfaces/vst2.x/aeffect.h)
     list (PREPEND FRETWERK_FORMATS VST)
 endif()
 
+# The identity other files derive from: the LV2 presets name the URI, the VST3 preset files the
+# class ID the framework makes from the two codes.
+set (FRETWERK_LV2_URI "https://velmora.audio/plugins/fretwerk")
+set (FRETWERK_MANUFACTURER_CODE Velm)
+set (FRETWERK_PLUGIN_CODE FRWK)
+
 juce_add_plugin (Fretwerk
     PRODUCT_NAME "Fretwerk"
     COMPANY_NAME "Velmora"
     VERSION 1.3.3
-    PLUGIN_MANUFACTURER_CODE Velm
-    PLUGIN_CODE FRWK
+    PLUGIN_MANUFACTURER_CODE ${FRETWERK_MANUFACTURER_CODE}
+    PLUGIN_CODE ${FRETWERK_PLUGIN_CODE}
     FORMATS ${FRETWERK_FORMATS}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT TRUE
@@ -32,7 +38,7 @@ juce_add_plugin (Fretwerk
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Fx
     VST2_CATEGORY kPlugCategEffect
-    LV2URI "https://velmora.audio/plugins/fretwerk"
+    LV2URI "${FRETWERK_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_sources (Fretwerk PRIVATE core/entry/PluginEntry.cpp)
@@ -42,7 +48,7 @@ if (VST IN_LIST FRETWERK_FORMATS)
     set_property (TARGET juce_audio_plugin_client_VST PROPERTY INTERFACE_SOURCES
                   ${CMAKE_SOURCE_DIR}/core/entry/Vst2Client.cpp)
 endif()
-target_compile_definitions (Fretwerk PUBLIC JucePlugin_LV2URI="https://velmora.audio/plugins/fretwerk")
+target_compile_definitions (Fretwerk PUBLIC JucePlugin_LV2URI="${FRETWERK_LV2_URI}")
 target_link_libraries (Fretwerk PRIVATE fretwerk_editor)
 
 # The two Windows DLLs carry different names so that both can sit in one plug-in folder.

@@ -43,6 +43,11 @@ public:
     void setMidiLearnTarget (int index);
     void handleLearnRequest (int index);
 
+    // The title band's menu (a right click): choices kept for the user, not the project.
+    juce::PopupMenu buildTitleMenu();
+    void handleTitleMenuResult (int result);
+    static constexpr int programChangeItem = 1;
+
     int getSelectedSlot() const { return chainStrip->selectedSlot; }
     const juce::Image* pictureFor (const Gadgets& g) const;
 
@@ -101,10 +106,6 @@ private:
     void selectAlgorithmButton (int index);
     void refreshPedalPictures();
     void refreshAfterPresetLoad();
-    // The title band's menu (a right click): choices kept for the user, not the project.
-    juce::PopupMenu buildTitleMenu();
-    void handleTitleMenuResult (int result);
-    static constexpr int programChangeItem = 1;
     void changeAlgorithm (int newIndex);
     void updateChainStrip();
     void writeParameter (int index, float normalised);

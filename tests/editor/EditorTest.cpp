@@ -1,4 +1,5 @@
 #include "editor/FretwerkAudioProcessorEditor.h"
+#include "core/UserOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,29 @@ TEST_F (EditorFixture, TitleBandOpensTheAboutPage)
     EXPECT_FALSE (editor->aboutTab->isVisible());
     editor->mouseDown (pressAt (*editor, { 11.0f, 44.0f }));
     EXPECT_TRUE (editor->aboutTab->isVisible());
+}
+
+// The title band's menu turns Program Change on and off, for this instance at once and for the
+// user's later ones through the options file.
+TEST_F (EditorFixture, TitleMenuTogglesProgramChangeForTheUser)
+{
+    UserOptions::getFile().deleteFile();
+    open();
+    for (const bool expected : { true, false })
+    {
+        const auto menu = editor->buildTitleMenu();
+        juce::PopupMenu::MenuItemIterator items (menu);
+        ASSERT_TRUE (items.next());
+        EXPECT_EQ (items.getItem().text, "MIDI Program Change switches presets");
+        EXPECT_EQ (items.getItem().isTicked, ! expected);
+
+        editor->handleTitleMenuResult (FretwerkAudioProcessorEditor::programChangeItem);
+        EXPECT_EQ (processor.isProgramChangeEnabled(), expected);
+        EXPECT_EQ (UserOptions::load().programChangeSwitchesPresets, expected);
+    }
+    editor->handleTitleMenuResult (0);   // the menu dismissed
+    EXPECT_FALSE (processor.isProgramChangeEnabled());
+    UserOptions::getFile().deleteFile();
 }
 
 TEST_F (EditorFixture, RightClickLearnsAndUnlearns)

@@ -4,6 +4,7 @@
 #include "AwkwardValues.h"
 #include "HostedPlugin.h"
 #include "core/FretwerkAudioProcessor.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -310,4 +311,49 @@ TEST_P (PluginFormats, RestoredControllerAssignmentsDriveParametersAndTellTheHos
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosted, PluginFormats, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+// With the user's option on, a Program Change reaching the LV2 plug-in's MIDI input loads the
+// numbered preset of the user's library, and the host hears of the new values. (VST3 hosts
+// have no way to pass Program Change to a plug-in with a single program.)
+class Lv2ProgramChange : public PluginFormats
+{
+protected:
+    void SetUp() override
+    {
+        home = std::make_unique<TempFolder>();
+        home->write (".config/Fretwerk/Presets/0 Stage/a lead.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.25\"/>");
+        home->write (".config/Fretwerk/Presets/0 Stage/B Rhythm.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.75\"/>");
+        home->write (".config/Fretwerk/Fretwerk.options", "program-change-switches-presets = on\n");
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", home->folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.reset();
+    }
+
+    std::unique_ptr<TempFolder> home;
+    juce::String previousHome;
+};
+
+TEST_P (Lv2ProgramChange, LoadsTheNumberedPresetOfTheUsersLibrary)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    auto* prm1 = parameterNamed (*p, "PRM1-SLOT1");
+    ASSERT_NE (prm1, nullptr);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 1), 0);   // "B Rhythm": by name, whatever the case
+    runOneBlock (*p, midi);
+    EXPECT_TRUE (testwait::waitFor ([&]
+    {
+        runOneBlock (*p);
+        return prm1->getValue() == 0.75f;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosted, Lv2ProgramChange, ::testing::Values (Format::lv2), formatName);
 } // namespace

@@ -6,6 +6,7 @@
 namespace
 {
 constexpr const char* programChangeName = "program-change-switches-presets";
+constexpr const char* zoomName = "zoom";
 
 // A few lines of text; anything larger is not ours.
 constexpr size_t maxOptionsBytes = 16 * 1024;
@@ -45,8 +46,14 @@ UserOptions UserOptions::readText (const juce::String& text)
 {
     UserOptions options;
     for (const auto& line : juce::StringArray::fromLines (text))
+    {
         if (nameOf (line) == programChangeName)
             options.programChangeSwitchesPresets = valueOf (line) == "on";
+        if (nameOf (line) == zoomName)
+            for (const int zoom : zoomChoices)
+                if (valueOf (line) == juce::String (zoom))
+                    options.zoomPercent = zoom;
+    }
     return options;
 }
 
@@ -54,10 +61,11 @@ juce::String UserOptions::writeText (const juce::String& previousText) const
 {
     juce::StringArray lines;
     for (const auto& line : juce::StringArray::fromLines (previousText))
-        if (line.trim().isNotEmpty() && nameOf (line) != programChangeName)
+        if (line.trim().isNotEmpty() && nameOf (line) != programChangeName && nameOf (line) != zoomName)
             lines.add (line);
 
     lines.add (juce::String (programChangeName) + " = " + (programChangeSwitchesPresets ? "on" : "off"));
+    lines.add (juce::String (zoomName) + " = " + juce::String (zoomPercent));
     return lines.joinIntoString ("\n") + "\n";
 }
 

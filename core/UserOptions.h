@@ -12,6 +12,10 @@ struct UserOptions
     // MIDI Program Change n loads the n-th preset of the library (PresetManager::getProgramOrder).
     bool programChangeSwitchesPresets = false;
 
+    // The editor's size in percent of its designed size: one of zoomChoices.
+    int zoomPercent = 100;
+    static constexpr int zoomChoices[] = { 100, 150, 200 };
+
     // The options file: beside the user root of the preset library, so that tests and tools
     // that point the library elsewhere never read or write the user's own choices.
     static juce::File getFile();

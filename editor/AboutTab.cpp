@@ -71,9 +71,9 @@ void AboutTab::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
     if (backgroundImage.isValid())
-        g.drawImageAt (backgroundImage, 0, 0);
+        backgroundImage.draw (g, 0, 0);
     if (gamePicture.isValid())
-        g.drawImageAt (gamePicture, 0, 82);
+        gamePicture.draw (g, 0, 82);
 
     if (game->isVisible())
     {

@@ -34,7 +34,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void initialise (const CustomLookAndFeel* laf);
 
-    juce::Image backgroundImage, gamePicture;
+    EditorResources::Picture backgroundImage, gamePicture;
     juce::Font textFont, linkFont;
     int clickCount = 0;
     juce::HyperlinkButton eventLink, makerLink;

@@ -49,7 +49,7 @@ void ComponentPedalAnim::timerCallback()
 void ComponentPedalAnim::paint (juce::Graphics& g)
 {
     if (pedalPicture != nullptr && pedalPicture->isValid())
-        g.drawImageAt (*pedalPicture, -17, 3);
+        pedalPicture->draw (g, -17, 3);
 
     g.setFont (nameFont);
     g.setColour (juce::Colour (0xff000000));

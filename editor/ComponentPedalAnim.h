@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorResources.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The large pedal display: picture, name, description and the name of the algorithm under
@@ -10,11 +12,11 @@ class ComponentPedalAnim final : public juce::Component,
 public:
     explicit ComponentPedalAnim (juce::Font font);
 
-    void setPedalPicture (const juce::Image* picture)        { pedalPicture = picture; }
+    void setPedalPicture (const EditorResources::Picture* picture)        { pedalPicture = picture; }
     void setGadgetName (const juce::String& name)            { gadgetName = name; }
     void setGadgetDescription (const juce::String& text)     { gadgetDescription = text; }
     void setHoverHint (const juce::String& hint)             { hoverHint = hint; }
-    const juce::Image* getPedalPicture() const               { return pedalPicture; }
+    const EditorResources::Picture* getPedalPicture() const               { return pedalPicture; }
     const juce::String& getGadgetName() const                { return gadgetName; }
     const juce::String& getHoverHint() const                 { return hoverHint; }
 
@@ -39,7 +41,7 @@ public:
 private:
     void startSlide (int fromX, int dir);
 
-    const juce::Image* pedalPicture = nullptr;
+    const EditorResources::Picture* pedalPicture = nullptr;
     juce::String gadgetName, gadgetDescription, hoverHint;
     juce::Font nameFont;
 };

@@ -67,7 +67,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int /*height
     if (box.findColour (juce::ComboBox::backgroundColourId) == juce::Colour (0xFFFF0000))
         drawPictureTintedRed (g, picture);
     else
-        g.drawImageAt (picture, 0, 0);
+        picture.draw (g, 0, 0);
 
     const auto bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
     juce::Path arrows;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorResources.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The plug-in's one look: the colour scheme of combo boxes and menus, the two embedded
@@ -25,8 +27,8 @@ public:
 
     juce::Font regularFont;
     juce::Font italicFont;
-    juce::Image comboBackgroundSmall;
-    juce::Image comboBackgroundLarge;
+    EditorResources::Picture comboBackgroundSmall;
+    EditorResources::Picture comboBackgroundLarge;
 
 private:
     juce::Typeface::Ptr serifTypeface;

@@ -7,8 +7,31 @@
 // image or a null typeface, which the widgets simply do not draw.
 namespace EditorResources
 {
-// Decoded once and shared through the framework's image cache.
-juce::Image loadPicture (const juce::String& resourceName);
+// A picture of the window, at its size there and, where the resources have one, at twice the
+// pixels in each direction. Drawing uses the dense one wherever the graphics context has more
+// than one device pixel per window unit (the window zoomed, a dense screen, a zoomed
+// snapshot), and the picture itself, pixel for pixel, everywhere else. Sizes are window units.
+struct Picture
+{
+    juce::Image normal, dense;
+
+    bool isValid() const noexcept   { return normal.isValid(); }
+    int getWidth() const noexcept   { return normal.getWidth(); }
+    int getHeight() const noexcept  { return normal.getHeight(); }
+
+    // As Graphics::drawImageAt.
+    void draw (juce::Graphics& g, int x, int y, bool fillAlphaChannelWithCurrentBrush = false) const;
+    // The part `source` of the picture, drawn at `destination`'s top left (window units).
+    void drawPart (juce::Graphics& g, juce::Point<int> destination, juce::Rectangle<int> source) const;
+};
+
+// Decoded once and shared through the framework's image cache; "knob_png" also finds its dense
+// twin "knob_2x_png".
+Picture loadPicture (const juce::String& resourceName);
+juce::Image loadImage (const juce::String& resourceName);
+
+// True where a context draws at more than one device pixel per window unit.
+bool drawsDense (const juce::Graphics& g);
 juce::Typeface::Ptr loadTypeface (const juce::String& resourceName);
 
 // Names of the pictures, one place for every user.

@@ -13,20 +13,6 @@ namespace
 {
 constexpr int numAlgorithms = GadgetSlot::numGadgets;
 constexpr int hotUnlockScore = 5000;
-
-// A small arrow for the preset buttons, pointing left, or right when flipped.
-juce::Image makeArrow (bool pointsRight)
-{
-    juce::Image image (juce::Image::ARGB, 10, 12, true);
-    juce::Graphics g (image);
-    juce::Path p;
-    p.addTriangle (0.0f, 6.0f, 10.0f, 0.0f, 10.0f, 12.0f);
-    if (pointsRight)
-        p.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi, 5.0f, 6.0f));
-    g.setColour (juce::Colour (0xffd3d3d3));
-    g.fillPath (p);
-    return image;
-}
 } // namespace
 
 // The processor's window is made on this side of the layers: the processor declares the call
@@ -147,9 +133,6 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     }
     selectAlgorithmButton (plainAlgo (getSelectedSlot()));
 
-    const auto left = makeArrow (false), right = makeArrow (true);
-    previousPresetButton.setImages (false, false, true, left, 0.5f, {}, left, 1.0f, {}, left, 0.6f, {});
-    nextPresetButton.setImages (false, false, true, right, 0.5f, {}, right, 1.0f, {}, right, 0.6f, {});
     for (auto* b : { &previousPresetButton, &nextPresetButton })
     {
         addAndMakeVisible (*b);
@@ -170,6 +153,7 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     const int w = backgroundImage.isValid() ? backgroundImage.getWidth() : 732;
     const int h = backgroundImage.isValid() ? backgroundImage.getHeight() : 430;
     setSize (w, h);
+    setZoomPercent (UserOptions::load().zoomPercent);
     startTimer (200);
 }
 
@@ -219,7 +203,7 @@ int FretwerkAudioProcessorEditor::plainImpulse (int slot) const
     return impulse >= 0 && impulse < FretwerkAudioProcessor::numImpulses ? impulse : 0;
 }
 
-const juce::Image* FretwerkAudioProcessorEditor::pictureFor (const Gadgets& g) const
+const EditorResources::Picture* FretwerkAudioProcessorEditor::pictureFor (const Gadgets& g) const
 {
     const int index = juce::jlimit (0, 13, g.pictureIndex);
     const bool hot = hotSwitch.getState() && aboutTab != nullptr && aboutTab->getBestScore() >= hotUnlockScore;
@@ -250,7 +234,7 @@ void FretwerkAudioProcessorEditor::paint (juce::Graphics& g)
     if (auto* peer = getPeer())
         peer->setCurrentRenderingEngine (0);
     if (backgroundImage.isValid())
-        g.drawImageAt (backgroundImage, 0, 0);
+        backgroundImage.draw (g, 0, 0);
 }
 
 void FretwerkAudioProcessorEditor::resized()
@@ -305,7 +289,8 @@ void FretwerkAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
     {
         juce::Component::SafePointer<FretwerkAudioProcessorEditor> safeThis (this);
-        buildTitleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }),
+        buildTitleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)
+                                                                  .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }),
                                         [safeThis] (int result)
                                         {
                                             if (safeThis != nullptr)
@@ -322,19 +307,53 @@ juce::PopupMenu FretwerkAudioProcessorEditor::buildTitleMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (programChangeItem, "MIDI Program Change switches presets", true, processor.isProgramChangeEnabled());
+    menu.addSeparator();
+    int item = firstZoomItem;
+    for (const int zoom : UserOptions::zoomChoices)
+        menu.addItem (item++, "Zoom " + juce::String (zoom) + " %", true, zoom == zoomPercent);
     return menu;
 }
 
 void FretwerkAudioProcessorEditor::handleTitleMenuResult (int result)
 {
-    if (result != programChangeItem)
-        return;
-
-    // The choice holds for this instance at once and for every instance started later.
+    // Each choice holds for this window at once and for every window opened later.
     auto options = UserOptions::load();
-    options.programChangeSwitchesPresets = ! processor.isProgramChangeEnabled();
-    processor.setProgramChangeEnabled (options.programChangeSwitchesPresets);
+    const int zoomIndex = result - firstZoomItem;
+    if (result == programChangeItem)
+    {
+        options.programChangeSwitchesPresets = ! processor.isProgramChangeEnabled();
+        processor.setProgramChangeEnabled (options.programChangeSwitchesPresets);
+    }
+    else if (zoomIndex >= 0 && zoomIndex < (int) std::size (UserOptions::zoomChoices))
+    {
+        options.zoomPercent = UserOptions::zoomChoices[zoomIndex];
+        setZoomPercent (options.zoomPercent);
+    }
+    else
+    {
+        return;
+    }
     options.save();
+}
+
+void FretwerkAudioProcessorEditor::setZoomPercent (int percent)
+{
+    zoomPercent = percent;
+    applyScale();
+}
+
+void FretwerkAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    applyScale();
+}
+
+void FretwerkAudioProcessorEditor::applyScale()
+{
+    // At 100 % on a plain screen the window keeps no transform at all, as designed.
+    const float scale = hostScale * (float) zoomPercent / 100.0f;
+    if (scale != 1.0f || ! getTransform().isIdentity())
+        juce::AudioProcessorEditor::setScaleFactor (scale);
 }
 
 //======================================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AboutTab.h"
+#include "ArrowButton.h"
 #include "ComponentPedalAnim.h"
 #include "CustomLookAndFeel.h"
 #include "GadgetChainerComponent.h"
@@ -47,9 +48,17 @@ public:
     juce::PopupMenu buildTitleMenu();
     void handleTitleMenuResult (int result);
     static constexpr int programChangeItem = 1;
+    static constexpr int firstZoomItem = 10;   // + the index in UserOptions::zoomChoices
+
+    // The whole window drawn larger: the user's zoom (in percent) times the scale the host or
+    // the desktop asks for. Everything scales with it, hit tests and drags included, since it
+    // is a transform of the editor itself; the pictures switch to their dense twins.
+    void setZoomPercent (int percent);
+    int getZoomPercent() const noexcept                { return zoomPercent; }
+    void setScaleFactor (float newScale) override;
 
     int getSelectedSlot() const { return chainStrip->selectedSlot; }
-    const juce::Image* pictureFor (const Gadgets& g) const;
+    const EditorResources::Picture* pictureFor (const Gadgets& g) const;
 
     FretwerkAudioProcessor& processor;
 
@@ -65,8 +74,8 @@ public:
     ComboBoxMIDILearn impulseChooser;
     std::array<SelectorComponent, GadgetSlot::numGadgets> algorithmButtons;
     std::unique_ptr<AboutTab> aboutTab;
-    juce::Image backgroundImage;
-    std::array<juce::Image, 28> pedalPictures;
+    EditorResources::Picture backgroundImage;
+    std::array<EditorResources::Picture, 28> pedalPictures;
     juce::Font panelFont;
     CustomLookAndFeel* sharedLookAndFeel = nullptr;
     std::unique_ptr<ComponentPedalAnim> pedalView, outgoingPedalView;
@@ -75,9 +84,13 @@ public:
     std::unique_ptr<MIDIUnlearnComponent> midiUnlearnNotice;
     juce::Label presetsLabel;
     std::unique_ptr<SpecialComboBox> presetChooser;
-    juce::ImageButton previousPresetButton, nextPresetButton;
+    ArrowButton previousPresetButton { false }, nextPresetButton { true };
 
 private:
+    void applyScale();
+    int zoomPercent = 100;
+    float hostScale = 1.0f;
+
     // What each control of the panel stands for: a parameter kind of the shown slot. The
     // controls only announce what the user did, to the editor, their one listener; this table
     // tells which parameter that was, what the change does, and which controls wear the learn

@@ -102,7 +102,7 @@ void GadgetChainerComponent::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
 
     if (stripPicture.isValid())
-        g.drawImage (stripPicture, 0, 0, w, h, 0, stripPicture.getHeight() * selectedSlot / 4, w, h);
+        stripPicture.drawPart (g, { 0, 0 }, { 0, stripPicture.getHeight() * selectedSlot / 4, w, h });
 
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (stripFont);

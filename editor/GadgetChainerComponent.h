@@ -31,5 +31,5 @@ public:
 
 private:
     juce::Font stripFont;
-    juce::Image stripPicture;
+    EditorResources::Picture stripPicture;
 };

@@ -82,7 +82,7 @@ void KnobComponent::paint (juce::Graphics& g)
     if (isLearnPending())
         drawPictureTintedRed (g, picture);
     else
-        g.drawImageAt (picture, 0, 0);
+        picture.draw (g, 0, 0);
 
     if (label.isNotEmpty())
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorResources.h"
 #include "PanelControl.h"
 
 // A rotary knob: a picture with a white pointer, turned by vertical drags (100 pixels sweep
@@ -31,7 +32,7 @@ private:
     float lastDragStep = 0.0f;
     juce::String label;
     juce::Font labelFont;
-    juce::Image picture;
+    EditorResources::Picture picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobComponent)
 };

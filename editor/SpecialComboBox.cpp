@@ -19,7 +19,7 @@ void SpecialComboBox::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
 
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        background.draw (g, 0, 0);
 
     const float x0 = w - h;
     juce::Path arrows;

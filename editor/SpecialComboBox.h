@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorResources.h"
 #include "core/PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,6 @@ private:
     void select (int folder, int preset);
     void runSaveDialog();
 
-    juce::Image background;
+    EditorResources::Picture background;
     std::unique_ptr<juce::FileChooser> chooser;
 };

@@ -30,5 +30,5 @@ void SwitchComponent::paint (juce::Graphics& g)
     if (isLearnPending())
         drawPictureTintedRed (g, picture);
     else
-        g.drawImageAt (picture, 0, 0);
+        picture.draw (g, 0, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorResources.h"
 #include "PanelControl.h"
 
 // A two-position toggle switch drawn as one of two pictures. A single left click flips it;
@@ -16,7 +17,7 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    juce::Image pictures[2];
+    EditorResources::Picture pictures[2];
     bool state = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchComponent)

@@ -44,5 +44,5 @@ void VuMeterComponent::paint (juce::Graphics& g)
 
     const auto& picture = images[pictureIndexFor (meter->getLevelDb())];
     if (picture.isValid())
-        g.drawImageAt (picture, 0, 0);
+        picture.draw (g, 0, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorResources.h"
 #include "core/VuMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +25,7 @@ public:
 
 private:
     AbstractVuMeterDSP* meter;
-    juce::Image images[numPictures];
+    EditorResources::Picture images[numPictures];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuMeterComponent)
 };

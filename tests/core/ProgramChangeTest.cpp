@@ -299,29 +299,40 @@ TEST (ProgramChangeOption, IsReadByNewInstancesAndKeepsOtherLines)
     EXPECT_FALSE (FretwerkAudioProcessor().isProgramChangeEnabled());
 
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (file.replaceWithText ("zoom = 150\n"));
+    ASSERT_TRUE (file.replaceWithText ("colour = amber\n"));
     UserOptions on;
     on.programChangeSwitchesPresets = true;
     ASSERT_TRUE (on.save());
     EXPECT_TRUE (FretwerkAudioProcessor().isProgramChangeEnabled());
-    EXPECT_TRUE (file.loadFileAsString().contains ("zoom = 150"));
+    EXPECT_TRUE (file.loadFileAsString().contains ("colour = amber"));
 
     file.replaceWithText ("program-change-switches-presets = off\n");
     EXPECT_FALSE (FretwerkAudioProcessor().isProgramChangeEnabled());
     file.deleteFile();
 }
 
-TEST (ProgramChangeOption, ReadsOnlyWhatItKnows)
+TEST (UserOptionsFile, ReadsOnlyWhatItKnows)
 {
-    const struct { const char* text; bool on; } cases[] = {
-        { "", false },
-        { "program-change-switches-presets = on", true },
-        { "  program-change-switches-presets=on  \r\n", true },
-        { "program-change-switches-presets = yes", false },
-        { "program-change = on", false },
+    const struct { const char* text; bool programChange; int zoom; } cases[] = {
+        { "", false, 100 },
+        { "program-change-switches-presets = on", true, 100 },
+        { "  program-change-switches-presets=on  \r\n zoom=200\r\n", true, 200 },
+        { "program-change-switches-presets = yes", false, 100 },
+        { "program-change = on", false, 100 },
+        { "zoom = 150", false, 150 },
+        { "zoom = 175", false, 100 },    // only the offered sizes
+        { "zoom = 150%", false, 100 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (UserOptions::readText (c.text).programChangeSwitchesPresets, c.on) << c.text;
+    {
+        const auto options = UserOptions::readText (c.text);
+        EXPECT_EQ (options.programChangeSwitchesPresets, c.programChange) << c.text;
+        EXPECT_EQ (options.zoomPercent, c.zoom) << c.text;
+    }
+
+    UserOptions written;
+    written.zoomPercent = 150;
+    EXPECT_EQ (UserOptions::readText (written.writeText ("zoom = 200\n")).zoomPercent, 150);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

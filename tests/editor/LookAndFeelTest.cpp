@@ -45,7 +45,7 @@ TEST_P (ComboTint, OnlyOpaqueRedGlows)
 {
     box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (GetParam().background));
     const auto pixel = draw (150).getPixelAt (75, 10);
-    const auto plain = look.comboBackgroundSmall.getPixelAt (75, 10);
+    const auto plain = look.comboBackgroundSmall.normal.getPixelAt (75, 10);
     if (GetParam().tinted)
     {
         EXPECT_GT (pixel.getRed(), plain.getRed() + 30);

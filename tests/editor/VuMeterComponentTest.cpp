@@ -28,7 +28,7 @@ TEST_P (MeterPicture, LevelSelectsItsBandAndThatPictureIsDrawn)
     meter.setBounds (0, 0, 11, 51);
     meter.timerCallback();
     const auto shown = paintOf (meter);
-    const auto expected = EditorResources::loadPicture (EditorResources::meterName (GetParam().picture));
+    const auto expected = EditorResources::loadImage (EditorResources::meterName (GetParam().picture));
     for (int y = 0; y < 51; y += 5)
         for (int x = 0; x < 11; x += 2)
             ASSERT_EQ (shown.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << "," << y;
@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P (Bands, MeterPicture,
 
 TEST_F (EditorTest, MeterPicturesDifferFromEachOther)
 {
-    const auto none = EditorResources::loadPicture (EditorResources::meterName (0));
-    const auto all = EditorResources::loadPicture (EditorResources::meterName (10));
+    const auto none = EditorResources::loadImage (EditorResources::meterName (0));
+    const auto all = EditorResources::loadImage (EditorResources::meterName (10));
     // The top segment (red) is lit only in the last picture.
     EXPECT_GT (all.getPixelAt (5, 3).getRed(), none.getPixelAt (5, 3).getRed() + 100);
 }

@@ -40,6 +40,14 @@ juce::Font regularFont (float height, float kerning = 0.0f);
 // Pixel-level finishing touches (Drawing.cpp).
 
 // Adds grain to every covered pixel; brushed grain runs along rows like machined metal.
+// Every picture is drawn in the window's own units. At a picture scale of 2 it has twice the
+// pixels in each direction, for the window zoomed or on a dense screen: newPicture makes the
+// image, and a Graphics on it set up with inPictureUnits draws in window units all the same.
+void setPictureScale (int scale);
+juce::Image newPicture (int width, int height);
+void inPictureUnits (juce::Graphics& g);
+
+// Grain over an area given in window units.
 void addGrain (juce::Image& image, juce::Rectangle<int> area, float amount, juce::uint32 seed, bool brushed);
 void softShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset);
 bool writePng (const juce::Image& image, const juce::File& file);

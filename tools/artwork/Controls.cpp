@@ -11,8 +11,9 @@ namespace artwork
 {
 Image drawKnob()
 {
-    Image image (Image::ARGB, 47, 47, true);
+    auto image = newPicture (47, 47);
     Graphics g (image);
+    inPictureUnits (g);
     const Point<float> c (23.5f, 23.5f);
 
     Path outline;
@@ -53,8 +54,9 @@ Image drawKnob()
 Image drawSwitch (bool on)
 {
     const int height = on ? 32 : 31;
-    Image image (Image::ARGB, 12, height, true);
+    auto image = newPicture (12, height);
     Graphics g (image);
+    inPictureUnits (g);
     const Point<float> c (6.0f, (float) height * 0.5f);
 
     Path nut;
@@ -87,8 +89,9 @@ Image drawSwitch (bool on)
 
 Image drawMeter (int litSegments)
 {
-    Image image (Image::ARGB, 11, 51, true);
+    auto image = newPicture (11, 51);
     Graphics g (image);
+    inPictureUnits (g);
     g.setGradientFill (ColourGradient (Colour (0xff0c0c0d), 0, 0, Colour (0xff1e1f22), 11, 0, false));
     g.fillRoundedRectangle (0.0f, 0.0f, 11.0f, 51.0f, 2.0f);
     g.setColour (Colour (0xff3c3e42));
@@ -116,8 +119,9 @@ Image drawMeter (int litSegments)
 
 Image drawComboBar (int width)
 {
-    Image image (Image::ARGB, width, 19, true);
+    auto image = newPicture (width, 19);
     Graphics g (image);
+    inPictureUnits (g);
     const Rectangle<float> outer (0.0f, 0.0f, (float) width, 19.0f);
     g.setGradientFill (ColourGradient (Colour (0xff5a5c61), 0, 0, Colour (0xff8a8c90), 0, 19, false));
     g.fillRoundedRectangle (outer, 5.0f);
@@ -137,8 +141,9 @@ Image drawComboBar (int width)
 
 Image drawChainStrip()
 {
-    Image image (Image::ARGB, 97, 140, true);
+    auto image = newPicture (97, 140);
     Graphics g (image);
+    inPictureUnits (g);
     for (int frame = 0; frame < 4; ++frame)
     {
         const float top = 35.0f * (float) frame;

@@ -12,7 +12,24 @@ namespace
 {
 Typeface::Ptr boldTypeface;
 Typeface::Ptr regularTypeface;
+int pictureScale = 1;
 } // namespace
+
+void setPictureScale (int scale)
+{
+    pictureScale = scale;
+}
+
+Image newPicture (int width, int height)
+{
+    return Image (Image::ARGB, width * pictureScale, height * pictureScale, true);
+}
+
+void inPictureUnits (Graphics& g)
+{
+    if (pictureScale != 1)
+        g.addTransform (AffineTransform::scale ((float) pictureScale));
+}
 
 void setTypefaces (Typeface::Ptr regular, Typeface::Ptr bold)
 {
@@ -42,7 +59,7 @@ Font regularFont (float height, float kerning)
 void addGrain (Image& image, Rectangle<int> area, float amount, uint32 seed, bool brushed)
 {
     Random random ((int64) seed);
-    area = area.getIntersection (image.getBounds());
+    area = (area * pictureScale).getIntersection (image.getBounds());
     Image::BitmapData data (image, Image::BitmapData::readWrite);
 
     for (int y = area.getY(); y < area.getBottom(); ++y)

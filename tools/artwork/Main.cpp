@@ -50,24 +50,33 @@ int main (int argc, char* argv[])
     }
     setTypefaces (regularTypeface, argc > 2 ? loadTypefaceFile (File::getCurrentWorkingDirectory().getChildFile (argv[2])) : nullptr);
 
+    // Every picture at its size in the window, and at twice that ("_2x") for the window
+    // zoomed or on a dense screen.
     bool ok = true;
-    ok &= writePng (drawPanel(), outDir.getChildFile ("panel.png"));
-    ok &= writePng (drawGamePicture(), outDir.getChildFile ("game.png"));
-    ok &= writePng (drawKnob(), outDir.getChildFile ("knob.png"));
-    ok &= writePng (drawSwitch (false), outDir.getChildFile ("switch_off.png"));
-    ok &= writePng (drawSwitch (true), outDir.getChildFile ("switch_on.png"));
-    ok &= writePng (drawComboBar (150), outDir.getChildFile ("combo_short.png"));
-    ok &= writePng (drawComboBar (200), outDir.getChildFile ("combo_long.png"));
-    ok &= writePng (drawChainStrip(), outDir.getChildFile ("chain_strip.png"));
-    for (int i = 0; i <= 10; ++i)
-        ok &= writePng (drawMeter (i), outDir.getChildFile ("meter_" + String (i).paddedLeft ('0', 2) + ".png"));
-
-    const auto designs = pedalDesigns();
-    for (int i = 0; i < (int) designs.size(); ++i)
+    for (const int scale : { 1, 2 })
     {
-        const auto number = String (i).paddedLeft ('0', 2);
-        ok &= writePng (drawPedal (designs[(size_t) i], i, false), outDir.getChildFile ("pedal_" + number + ".png"));
-        ok &= writePng (drawPedal (designs[(size_t) i], i, true), outDir.getChildFile ("pedal_hot_" + number + ".png"));
+        setPictureScale (scale);
+        const String suffix = scale == 1 ? ".png" : "_2x.png";
+        const auto write = [&] (const Image& image, const String& name) { ok &= writePng (image, outDir.getChildFile (name + suffix)); };
+
+        write (drawPanel(), "panel");
+        write (drawGamePicture(), "game");
+        write (drawKnob(), "knob");
+        write (drawSwitch (false), "switch_off");
+        write (drawSwitch (true), "switch_on");
+        write (drawComboBar (150), "combo_short");
+        write (drawComboBar (200), "combo_long");
+        write (drawChainStrip(), "chain_strip");
+        for (int i = 0; i <= 10; ++i)
+            write (drawMeter (i), "meter_" + String (i).paddedLeft ('0', 2));
+
+        const auto designs = pedalDesigns();
+        for (int i = 0; i < (int) designs.size(); ++i)
+        {
+            const auto number = String (i).paddedLeft ('0', 2);
+            write (drawPedal (designs[(size_t) i], i, false), "pedal_" + number);
+            write (drawPedal (designs[(size_t) i], i, true), "pedal_hot_" + number);
+        }
     }
     return ok ? 0 : 1;
 }

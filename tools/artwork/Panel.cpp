@@ -44,8 +44,9 @@ void drawLogo (Graphics& g, Rectangle<float> r)
 Image drawPanel()
 {
     const int width = 732, height = 430;
-    Image image (Image::ARGB, width, height, true);
+    auto image = newPicture (width, height);
     Graphics g (image);
+    inPictureUnits (g);
 
     // Light grey middle, a soft vertical falloff.
     g.setGradientFill (ColourGradient (Palette::middleTop, 0, 44, Palette::middleBottom, 0, 360, false));
@@ -144,8 +145,9 @@ Image drawPanel()
 Image drawGamePicture()
 {
     const int width = 732, height = 277;
-    Image image (Image::ARGB, width, height, true);
+    auto image = newPicture (width, height);
     Graphics g (image);
+    inPictureUnits (g);
     g.setGradientFill (ColourGradient (Colour (0xff23262c), 0, 0, Colour (0xff121316), 0, (float) height, false));
     g.fillAll();
 
@@ -166,7 +168,7 @@ Image drawGamePicture()
         g.setColour (Colour (0x08ffffff));
         g.drawLine (0.0f, y, (float) width, y, 0.6f + 0.25f * (float) s);
     }
-    addGrain (image, image.getBounds(), 0.04f, 21u, false);
+    addGrain (image, { 0, 0, width, height }, 0.04f, 21u, false);
 
     g.setColour (Colour (0xff0a0a0b));
     g.drawHorizontalLine (0, 0.0f, (float) width);

@@ -156,8 +156,9 @@ void drawFlames (Graphics& g, Rectangle<float> face, uint32 seed)
 
 Image drawPedal (const PedalDesign& design, int index, bool hot)
 {
-    Image image (Image::ARGB, 369, 282, true);
+    auto image = newPicture (369, 282);
     Graphics g (image);
+    inPictureUnits (g);
 
     const Rectangle<float> body (82.0f, 12.0f, 200.0f, 236.0f);
     const auto face = body.reduced (5.0f);

@@ -52,6 +52,7 @@ const char* const usage =
     "  --list                  print every parameter with its value and the pedals, then stop\n"
     "  --list-programs         print which preset each MIDI program number loads, then stop\n"
     "  --snapshot FILE.png     paint the plug-in window for the resulting state instead of rendering\n"
+    "  --scale 1|1.5|2         the zoom of the --snapshot picture (default 1: the window's own size)\n"
     "  -h, --help              show this help\n"
     "\n"
     "Presets, --state and --set apply in the order given.\n"
@@ -121,6 +122,7 @@ struct Options
     double tailSeconds = 0.0;
     juce::File saveState;
     juce::File snapshot;
+    float snapshotScale = 1.0f;
     bool list = false;
     bool listPrograms = false;
 };
@@ -170,6 +172,13 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--list")                   o.list = true;
         else if (arg == "--list-programs")          o.listPrograms = true;
         else if (arg == "--snapshot")               o.snapshot = fileArgument (value());
+        else if (arg == "--scale")
+        {
+            const auto text = value();
+            if (text != "1" && text != "1.5" && text != "2")
+                badArgument ("--scale expects 1, 1.5 or 2, got '" + text + "'");
+            o.snapshotScale = text.getFloatValue();
+        }
         else if (arg == "--set")
         {
             const auto setting = value();
@@ -400,11 +409,12 @@ void writeWhole (const FileChecks::Destination& destination, const void* data, s
 }
 
 // Paints the plug-in window, as a user would first see it for this state, into a PNG.
-void writeSnapshot (FretwerkAudioProcessor& processor, const FileChecks::Destination& destination)
+void writeSnapshot (FretwerkAudioProcessor& processor, const FileChecks::Destination& destination, float scale)
 {
     processor.prepareToPlay (44100.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    // Painted at the zoom asked for, whatever zoom the user chose for windows on screen.
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
     editor.reset();
 
     juce::MemoryOutputStream bytes;
@@ -588,7 +598,7 @@ int run (const juce::StringArray& args)
 
     if (destinations.snapshot)
     {
-        writeSnapshot (processor, *destinations.snapshot);
+        writeSnapshot (processor, *destinations.snapshot, options.snapshotScale);
         return 0;
     }
 

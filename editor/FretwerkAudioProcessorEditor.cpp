@@ -1,5 +1,6 @@
 #include "FretwerkAudioProcessorEditor.h"
 
+#include "DesktopScale.h"
 #include "EditorResources.h"
 
 #include "core/UserOptions.h"
@@ -153,6 +154,9 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     const int w = backgroundImage.isValid() ? backgroundImage.getWidth() : 732;
     const int h = backgroundImage.isValid() ? backgroundImage.getHeight() : 430;
     setSize (w, h);
+    // A host passes its scale through setScaleFactor; the standalone window asks the desktop.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        hostScale = DesktopScale::extraForStandalone();
     setZoomPercent (UserOptions::load().zoomPercent);
     startTimer (200);
 }

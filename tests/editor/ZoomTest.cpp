@@ -1,5 +1,6 @@
 #include "editor/FretwerkAudioProcessorEditor.h"
 #include "core/UserOptions.h"
+#include "editor/DesktopScale.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,25 @@ TEST_F (Zoom, IsCrisperThanTheDesignedSizeEnlarged)
             EXPECT_GT (ratio, 1.5) << what << " at " << percent << " %";
         }
     }
+}
+
+// The standalone window follows the desktop's scale: GDK_SCALE first, then Xft.dpi.
+TEST (DesktopScaleSettings, ReadsGdkScaleThenXftDpi)
+{
+    const struct { const char* gdk; const char* resources; float scale; } cases[] = {
+        { "", "", 0.0f },
+        { "2", "", 2.0f },
+        { "2", "Xft.dpi:\t144\n", 2.0f },
+        { "", "Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2.0f },
+        { "", "Xft.dpi: 144", 1.5f },
+        { "", "Xft.dpi:\t96\n", 1.0f },
+        { "1.5", "Xft.dpi:\t144", 1.5f },   // GDK_SCALE is whole numbers only
+        { "0", "", 0.0f },
+        { "", "Xft.dpi:\tlarge\n", 0.0f },
+        { "", "Xft.dpi:\t9600\n", 0.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (DesktopScale::fromSettings (c.gdk, c.resources), c.scale) << c.gdk << " / " << c.resources;
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -24,6 +24,7 @@ struct Scene
     int algorithm = -1;     // a gadget for slot 1, chosen as a click on its button would
     bool hotUnlocked = false;
     bool aboutPage = false;
+    float zoom = 1.0f;      // painted at this zoom of the window
 };
 
 // The demo clip, played through the processor so that the meters show a guitar.
@@ -92,7 +93,7 @@ Image photograph (const Scene& scene, const File& presetRoot, const File& gameSe
         editor.outputMeter->timerCallback();
         editor.aboutTab->setVisible (scene.aboutPage);
 
-        picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, scene.zoom);
     }
     processor.releaseResources();
     return picture;
@@ -157,6 +158,7 @@ int makeScreenshots (const File& outputFolder, const File& presetRoot)
     const auto main = shoot ({ "Guitar/Hot Lead Echo", 1 }, "window.jpg");
     shoot ({ "Guitar/Blues Rotary", -1, -1, true }, "hot.jpg");
     shoot ({ {}, -1, -1, false, true }, "about.jpg");
+    shoot ({ "Guitar/Blues Rotary", -1, -1, true, false, 2.0f }, "zoom-200.jpg");
 
     CustomLookAndFeel look;
     ok = DocsDrawing::writeImage (annotate (main, look.getPanelFont (true)), outputFolder.getChildFile ("window-annotated.jpg")) && ok;

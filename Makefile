@@ -35,7 +35,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: configure
-	cmake --build $(BUILD) -j $(JOBS) --target fretwerk-render
+	cmake --build $(BUILD) -j $(JOBS) --target fretwerk-render fretwerk-demo-check
 	./scripts/demo $(BUILD)
 
 test: build

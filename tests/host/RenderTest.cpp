@@ -832,7 +832,7 @@ struct LinkedOutputCase
     std::vector<const char*> args;      // the link's name follows these
     const char* fileName;               // of the target, and (with "link-") of the link
     const char* startsWith;             // what the written file begins with
-    const char* printed;                // what the run prints about it
+    const char* printed;                // the file the summary names, by its full path
 };
 
 void PrintTo (const LinkedOutputCase& c, std::ostream* os) { *os << c.name; }
@@ -859,14 +859,14 @@ TEST_P (LinkedOutput, WritesTheFileTheLinkLeadsTo)
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_EQ (link.getLinkedTarget(), target);
     EXPECT_TRUE (bytesOf (target).toString().startsWith (c.startsWith)) << bytesOf (target).toString().substring (0, 8);
-    EXPECT_TRUE (r.output.contains (c.printed)) << r.output;
+    EXPECT_TRUE (r.output.contains ("-> " + folder.getChildFile (c.printed).getFullPathName())) << r.output;
     EXPECT_EQ (leftoverTemporaryFiles(), juce::StringArray());
 }
 
 INSTANTIATE_TEST_SUITE_P (Options, LinkedOutput, ::testing::Values (
-    LinkedOutputCase { "Output", { "in.wav", "-o" }, "out.wav", "RIFF", "real/out.wav: peak " },
-    LinkedOutputCase { "SavedState", { "in.wav", "-o", "o.wav", "--save-state" }, "state.bin", "VC2!", "o.wav: peak " },
-    LinkedOutputCase { "Snapshot", { "--snapshot" }, "window.png", "\x89PNG", "-> window.png" }),
+    LinkedOutputCase { "Output", { "in.wav", "-o" }, "out.wav", "RIFF", "real/out.wav" },
+    LinkedOutputCase { "SavedState", { "in.wav", "-o", "o.wav", "--save-state" }, "state.bin", "VC2!", "o.wav" },
+    LinkedOutputCase { "Snapshot", { "--snapshot" }, "window.png", "\x89PNG", "real/window.png" }),
     NameOfCase());
 
 //==============================================================================================

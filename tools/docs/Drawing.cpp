@@ -1,7 +1,9 @@
 #include "Drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -61,18 +63,26 @@ juce::Colour DocsDrawing::curveColour (size_t index)
     return curveColours[index % 5];
 }
 
+juce::Rectangle<float> DocsDrawing::legendBounds (juce::Rectangle<float> area, const juce::StringArray& labels,
+                                                  const juce::Font& font, LegendLayout layout)
+{
+    const auto text = font.withHeight (layout.fontHeight);
+    float width = 0.0f;
+    for (const auto& label : labels)
+        width = std::max (width, text.getStringWidthFloat (label));
+    const float height = layout.rowHeight * (float) labels.size() + 6.0f;
+    return { layout.atRight ? area.getRight() - width - 48.0f : area.getX() + 8.0f,
+             layout.atTop ? area.getY() + 8.0f : area.getBottom() - 8.0f - height, width + 40.0f, height };
+}
+
 void DocsDrawing::drawLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::StringArray& labels,
                               const juce::Font& font, LegendLayout layout)
 {
     using namespace juce;
-    g.setFont (font.withHeight (layout.fontHeight));
-    float width = 0.0f;
-    for (const auto& label : labels)
-        width = std::max (width, g.getCurrentFont().getStringWidthFloat (label));
+    const auto legend = legendBounds (area, labels, font, layout);
     const float row = layout.rowHeight;
-    const float rows = (float) labels.size();
-    const Rectangle<float> legend (layout.atRight ? area.getRight() - width - 48.0f : area.getX() + 8.0f,
-                                   area.getBottom() - 8.0f - row * rows - 6.0f, width + 40.0f, row * rows + 6.0f);
+    const float width = legend.getWidth() - 40.0f;
+    g.setFont (font.withHeight (layout.fontHeight));
     g.setColour (Colours::white.withAlpha (0.9f));
     g.fillRect (legend);
     g.setColour (Colour (0xffa0a0a0));
@@ -85,5 +95,28 @@ void DocsDrawing::drawLegend (juce::Graphics& g, juce::Rectangle<float> area, co
         g.setColour (Colours::black);
         g.drawText (labels[c], Rectangle<float> (legend.getX() + (layout.lineEnd + 6.0f), y - 8.0f, width + 4.0f, 16.0f),
                     Justification::centredLeft, false);
+    }
+}
+
+DocsDrawing::DbScale DocsDrawing::DbScale::fitting (const std::vector<std::vector<float>>& curves, float floorDb)
+{
+    constexpr float margin = 0.5f;
+    constexpr int mostSpaces = 10;
+    float highest = -std::numeric_limits<float>::infinity(), lowest = std::numeric_limits<float>::infinity();
+    for (const auto& curve : curves)
+        for (auto db : curve)
+        {
+            highest = std::max (highest, db);
+            lowest = std::min (lowest, db);
+        }
+
+    const bool fallThrough = lowest - margin < floorDb;
+    const float shownLowest = fallThrough ? floorDb : lowest - margin;
+    DbScale scale {};
+    for (float step = 3.0f;; step *= 2.0f)
+    {
+        scale = { step * std::ceil ((highest + margin) / step), step * std::floor (shownLowest / step), step, fallThrough };
+        if (scale.top - scale.bottom <= step * (float) mostSpaces)
+            return scale;
     }
 }

@@ -422,7 +422,7 @@ void writeSnapshot (FretwerkAudioProcessor& processor, const FileChecks::Destina
     if (! png.writeImageToStream (image, bytes))
         fail ("cannot encode the picture for " + destination.describe());
     writeWhole (destination, bytes.getData(), bytes.getDataSize());
-    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << destination.file.getFileName() << "\n";
+    std::cout << "snapshot " << image.getWidth() << " x " << image.getHeight() << " -> " << destination.describe() << "\n";
 }
 
 void applyPresetsAndSettings (FretwerkAudioProcessor& processor, const Options& options)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "AccessibleControl.h"
 #include "core/PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The preset chooser: shows the current preset's name, opens a menu of every preset on a
-// left click, steps through one category with the wheel and saves new presets. It only
-// records the user's pick and announces it; the editor loads the preset.
+// left click (or Return or Space), steps through one category with the wheel (or the up and
+// down arrows) and saves new presets. It only records the user's pick and announces it; the
+// editor loads the preset. Screen readers meet it as a combo box whose value is the preset.
 class SpecialComboBox final : public juce::Component,
                               public juce::ChangeBroadcaster
 {
@@ -16,6 +18,11 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void showMenu();
+
+    // The next (+1) or previous (-1) preset of the picked category, as the wheel goes.
+    void stepWithinCategory (int step);
 
     // The menu, what choosing one of its items does, and what saving to a file does, kept
     // apart from the modal menu and file dialog so they can be exercised directly.
@@ -35,9 +42,24 @@ public:
     int selectedPreset = -1;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void select (int folder, int preset);
     void runSaveDialog();
 
     juce::Image background;
     std::unique_ptr<juce::FileChooser> chooser;
+};
+
+// The previous and next preset arrows beside the chooser: picture buttons that Space presses
+// as well as Return, like every other control of the window.
+class PresetArrow final : public juce::ImageButton
+{
+public:
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (! AccessibleControl::isActivation (key))
+            return false;
+        triggerClick();
+        return true;
+    }
 };

@@ -9,6 +9,7 @@
 #include "SelectorComponent.h"
 #include "SpecialComboBox.h"
 #include "SwitchComponent.h"
+#include "TitleBand.h"
 #include "VuMeterComponent.h"
 #include "core/FretwerkAudioProcessor.h"
 
@@ -30,6 +31,7 @@ public:
     ~FretwerkAudioProcessorEditor() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -48,12 +50,16 @@ public:
     void handleTitleMenuResult (int result);
     static constexpr int programChangeItem = 1;
 
+    // What a left click on the title band does: the About page opens and takes the keys.
+    void openAboutPage();
+
     int getSelectedSlot() const { return chainStrip->selectedSlot; }
     const juce::Image* pictureFor (const Gadgets& g) const;
 
     FretwerkAudioProcessor& processor;
 
     juce::TooltipWindow tooltipWindow;
+    TitleBand titleBand;
     juce::Label inputLabel, inputValueLabel, outputLabel, outputValueLabel;
     KnobComponent inputKnob, outputKnob;
     std::array<KnobComponent, ParameterBank::numControls> controlKnobs;
@@ -75,7 +81,7 @@ public:
     std::unique_ptr<MIDIUnlearnComponent> midiUnlearnNotice;
     juce::Label presetsLabel;
     std::unique_ptr<SpecialComboBox> presetChooser;
-    juce::ImageButton previousPresetButton, nextPresetButton;
+    PresetArrow previousPresetButton, nextPresetButton;
 
 private:
     // What each control of the panel stands for: a parameter kind of the shown slot. The
@@ -115,6 +121,8 @@ private:
     bool anyLearnPending() const;
 
     void setupLabel (juce::Label& label, const juce::String& text, juce::Justification just);
+    void showTitleMenu (const juce::PopupMenu::Options& where);
+    void orderForKeyboard();
 
     std::vector<Binding> bindings;
 

@@ -86,10 +86,9 @@ juce::String ParameterBank::formatOneDecimal (float value)
     return juce::String (x < 0.0 ? "-" : "") + juce::String (whole) + "." + juce::String (fraction);
 }
 
-juce::String ParameterBank::getText (int index) const
+juce::String ParameterBank::textFor (int kind, float normalised)
 {
-    const int kind = kindOf (index);
-    const auto text = formatOneDecimal (getPlainValue (index));
+    const auto text = formatOneDecimal (toPlain (kind, normalised));
     return (kind == input || kind == output) ? text + " dB" : text + " ";
 }
 

@@ -38,9 +38,10 @@ public:
     void setPlainValue (int index, float plain) noexcept   { values[(size_t) index] = toNormalised (kindOf (index), plain); }
     const juce::String& getXmlName (int index) const       { return xmlNames[(size_t) index]; }
 
-    // Host-facing texts and names.
+    // Host-facing texts and names; the text of a value of any kind, as the host shows it.
     static juce::String hostName (int index);
-    juce::String getText (int index) const;
+    juce::String getText (int index) const                 { return textFor (kindOf (index), values[(size_t) index]); }
+    static juce::String textFor (int kind, float normalised);
     static juce::String formatOneDecimal (float value);
 
     int findParameterForController (int cc) const noexcept;

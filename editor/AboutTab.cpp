@@ -1,5 +1,6 @@
 #include "AboutTab.h"
 
+#include "AccessibleControl.h"
 #include "EditorResources.h"
 
 // For maintainers only: the game appears after eight clicks in the top band of the page,
@@ -13,6 +14,7 @@ namespace
 {
 const char* const eventAddress = "https://velmora.audio/winter-jam";
 const char* const makerAddress = "https://velmora.audio";
+const char* const versionLine = "Fretwerk v1.3.3 - (c) 2026 Velmora, free software under the GPL";
 constexpr int pageWidth = 732;
 } // namespace
 
@@ -43,11 +45,33 @@ void AboutTab::initialise (const CustomLookAndFeel* laf)
     {
         link->setFont (linkFont, false, juce::Justification::centredLeft);
         link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xffffa500));
+        AccessibleControl::reachWithTab (*link);
         addAndMakeVisible (*link);
     }
 
     addChildComponent (*game);
     game->addChangeListener (this);
+
+    setTitle ("About Fretwerk");
+    setDescription (versionLine);
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> AboutTab::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+}
+
+void AboutTab::open()
+{
+    setVisible (true);
+    if (! isShowing())
+        return;
+    if (game->isVisible())
+        game->grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 }
 
 AboutTab::~AboutTab()
@@ -85,7 +109,7 @@ void AboutTab::paint (juce::Graphics& g)
     const int w = getWidth() > 0 ? getWidth() : pageWidth;
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (textFont);
-    g.drawSingleLineText ("Fretwerk v1.3.3 - (c) 2026 Velmora, free software under the GPL", 30, 108);
+    g.drawSingleLineText (versionLine, 30, 108);
     g.drawLine (20.0f, 123.5f, (float) w - 20.0f, 123.5f, 1.0f);
     g.drawSingleLineText ("Made for the Velmora Winter Plug-in Jam", 30, 148);
     g.drawLine (20.0f, 218.5f, (float) w - 20.0f, 218.5f, 1.0f);
@@ -123,18 +147,18 @@ void AboutTab::mouseDown (const juce::MouseEvent& e)
     }
 
     if (p.y <= 50)
-    {
-        const int area = areaAt (p);
-        if (area != -1 && clickCount < (int) secretSequence.size() && area == secretSequence[(size_t) clickCount])
-            ++clickCount;
-        else
-            clickCount = 0;
-        repaint();
-    }
+        knock (areaAt (p));
     else
-    {
         clickCount = 0;
-    }
+}
+
+void AboutTab::knock (int area)
+{
+    if (area != -1 && clickCount < (int) secretSequence.size() && area == secretSequence[(size_t) clickCount])
+        ++clickCount;
+    else
+        clickCount = 0;
+    repaint();
 
     if (clickCount == (int) secretSequence.size())
     {
@@ -142,5 +166,47 @@ void AboutTab::mouseDown (const juce::MouseEvent& e)
         game->newGame();
         game->setVisible (true);
         repaint();
+        if (game->isShowing())
+            game->grabKeyboardFocus();
     }
+}
+
+bool AboutTab::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+    {
+        clickCount = 0;
+        setVisible (false);
+        if (onKeyboardClose != nullptr)
+            onKeyboardClose();
+    }
+    else if (key == juce::KeyPress::leftKey || key == juce::KeyPress::rightKey)
+    {
+        knock (key == juce::KeyPress::leftKey ? leftArea : rightArea);
+    }
+    else if (key.isKeyCode (juce::KeyPress::tabKey))
+    {
+        moveFocus (! key.getModifiers().isShiftDown());
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+void AboutTab::moveFocus (bool forwards)
+{
+    // Round the page's own controls only: the window's controls lie hidden under it.
+    const auto reachable = createKeyboardFocusTraverser()->getAllComponents (this);
+    if (reachable.empty())
+        return;
+
+    const auto current = std::find (reachable.begin(), reachable.end(), getCurrentlyFocusedComponent());
+    if (current == reachable.end())
+        (forwards ? reachable.front() : reachable.back())->grabKeyboardFocus();
+    else if (forwards)
+        (std::next (current) == reachable.end() ? reachable.front() : *std::next (current))->grabKeyboardFocus();
+    else
+        (current == reachable.begin() ? reachable.back() : *std::prev (current))->grabKeyboardFocus();
 }

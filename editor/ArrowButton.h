@@ -1,12 +1,14 @@
 #pragma once
 
+#include "AccessibleControl.h"
 #include "EditorResources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// One of the preset chooser's two arrows: a small triangle, dim until the mouse is over it.
-// Drawn into a picture at the window's size and at twice that, so that a zoomed window shows
-// a sharp triangle.
+// One of the preset chooser's two arrows: a small triangle, dim until the mouse is over it,
+// pressed by Space as well as Return like every other control of the window. Drawn into a
+// picture at the window's size and at twice that, so that a zoomed window shows a sharp
+// triangle.
 class ArrowButton final : public juce::ImageButton
 {
 public:
@@ -15,6 +17,14 @@ public:
     {
         const auto normal = draw (pointsRight, 1);
         setImages (false, false, true, normal, normalOpacity, {}, normal, overOpacity, {}, normal, downOpacity, {});
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (! AccessibleControl::isActivation (key))
+            return false;
+        triggerClick();
+        return true;
     }
 
 protected:

@@ -1,5 +1,7 @@
 #include "Component2048.h"
 
+#include "AccessibleControl.h"
+
 #include <cmath>
 
 namespace
@@ -68,6 +70,7 @@ void Component2048::initialise()
     animationStep = animationSteps = 10;
     frameInterval = 10;
     setWantsKeyboardFocus (true);
+    setTitle ("2048");
     grabKeyboardFocus();
 }
 
@@ -140,8 +143,26 @@ bool Component2048::keyPressed (const juce::KeyPress& key)
         else if (code == juce::KeyPress::downKey)  handleDirection (GameBoard::down);
         else if (code == juce::KeyPress::leftKey)  handleDirection (GameBoard::left);
         else if (code == juce::KeyPress::rightKey) handleDirection (GameBoard::right);
+        else if (acceptingInput && code == juce::KeyPress::escapeKey) saveAndQuit();
+        else if (acceptingInput && (code == 'r' || code == 'R')) reset();
     }
     return true;
+}
+
+void Component2048::reset()
+{
+    board.saveBestScore();
+    newGame();
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Component2048::createAccessibilityHandler()
+{
+    return std::make_unique<AccessibleControl::Handler> (
+        *this, juce::AccessibilityRole::group, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<AccessibleControl::TextValue> ([this] {
+            return "score " + juce::String (board.score) + ", best " + juce::String (board.bestScore);
+        }) });
 }
 
 void Component2048::saveAndQuit()
@@ -164,9 +185,7 @@ void Component2048::mouseDown (const juce::MouseEvent& e)
         handleDirection (GameBoard::right);
     else if (acceptingInput && within (p, 67.5f, 196.0f, 154.0f, 193.5f))
     {
-        board.saveBestScore();
-        newGame();
-        repaint();
+        reset();
     }
     else if (acceptingInput && within (p, 67.5f, 196.0f, 201.5f, 241.0f))
     {

@@ -30,8 +30,8 @@ public:
     int getBestScore() const { return board.bestScore; }
     void newGame();
 
-    // Arrow keys without modifiers move the tiles; every key is consumed so the host never
-    // sees keystrokes meant for the game.
+    // Arrow keys without modifiers move the tiles, R starts again (RESET) and Escape leaves
+    // (QUIT); every key is consumed so the host never sees keystrokes meant for the game.
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -54,7 +54,9 @@ public:
     bool acceptingInput = false;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void initialise();
+    void reset();
     void syncTilesWithBoard();
     void placeTilesAtCells();
     void saveAndQuit();

@@ -6,6 +6,7 @@
 
 // The large pedal display: picture, name, description and the name of the algorithm under
 // the mouse. When the algorithm changes, one display slides out while another slides in.
+// Screen readers meet it as a picture titled by the pedal's name, with its description.
 class ComponentPedalAnim final : public juce::Component,
                                  private juce::Timer
 {
@@ -13,8 +14,8 @@ public:
     explicit ComponentPedalAnim (juce::Font font);
 
     void setPedalPicture (const EditorResources::Picture* picture)        { pedalPicture = picture; }
-    void setGadgetName (const juce::String& name)            { gadgetName = name; }
-    void setGadgetDescription (const juce::String& text)     { gadgetDescription = text; }
+    void setGadgetName (const juce::String& name)            { gadgetName = name; setTitle (name); }
+    void setGadgetDescription (const juce::String& text)     { gadgetDescription = text; setDescription (text); }
     void setHoverHint (const juce::String& hint)             { hoverHint = hint; }
     const EditorResources::Picture* getPedalPicture() const               { return pedalPicture; }
     const juce::String& getGadgetName() const                { return gadgetName; }
@@ -40,6 +41,10 @@ public:
 
 private:
     void startSlide (int fromX, int dir);
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::image);
+    }
 
     const EditorResources::Picture* pedalPicture = nullptr;
     juce::String gadgetName, gadgetDescription, hoverHint;

@@ -102,3 +102,20 @@ void CustomLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     layout.createLayoutWithBalancedLineLengths (attributed, 400.0f, 10000000.0f);
     layout.draw (g, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
 }
+
+std::unique_ptr<juce::FocusOutline> CustomLookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    // Orange, a little outside the control: it shows on the dark bands and the light middle of
+    // the panel alike, and covers nothing of the control itself.
+    struct Ring final : juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& c) override   { return c.getScreenBounds().expanded (3); }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            g.setColour (juce::Colour (0xffffa500));
+            g.drawRoundedRectangle (juce::Rectangle<float> ((float) width, (float) height).reduced (1.0f), 4.0f, 2.0f);
+        }
+    };
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Ring>());
+}

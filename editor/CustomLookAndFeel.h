@@ -5,8 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The plug-in's one look: the colour scheme of combo boxes and menus, the two embedded
-// interface fonts, combo boxes drawn as a picture with two arrows, and tooltips in the
-// plug-in font. The processor keeps it so it outlives every editor that borrows it.
+// interface fonts, combo boxes drawn as a picture with two arrows, tooltips in the plug-in
+// font, and the ring round the control that has the keyboard's focus. The processor keeps it so it outlives every editor that borrows it.
 class CustomLookAndFeel : public juce::LookAndFeel_V2
 {
 public:
@@ -24,6 +24,7 @@ public:
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
 
     juce::Font regularFont;
     juce::Font italicFont;

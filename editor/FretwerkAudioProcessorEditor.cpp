@@ -1,5 +1,6 @@
 #include "FretwerkAudioProcessorEditor.h"
 
+#include "AccessibleControl.h"
 #include "DesktopScale.h"
 #include "EditorResources.h"
 
@@ -57,6 +58,8 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
 
     addAndMakeVisible (inputKnob);
     addAndMakeVisible (outputKnob);
+    inputKnob.setTitle ("input");
+    outputKnob.setTitle ("output");
     inputKnob.setValue (shownValue (ParameterBank::input));
     outputKnob.setValue (shownValue (ParameterBank::output));
 
@@ -87,6 +90,8 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
 
     addAndMakeVisible (hotSwitch);
     hotSwitch.setState (shownValue (ParameterBank::hot) > 0.5f);
+    hotSwitch.setTitle ("HOT");
+    hotSwitch.setPositionNames (normalLabel.getText(), hotLabel.getText());
 
     addAndMakeVisible (impulseChooser);
     impulseChooser.setBufferedToImage (true);
@@ -99,6 +104,7 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     presetsLabel.setJustificationType (juce::Justification::centredRight);
     presetsLabel.setFont (panelFont.withHeight (19.0f).italicised());
     presetsLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    presetsLabel.setAccessible (false);   // the chooser says "preset" itself
     addAndMakeVisible (presetsLabel);
 
     presetChooser = std::make_unique<SpecialComboBox> (processor.presetManager.get());
@@ -110,6 +116,8 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     outputMeter = std::make_unique<VuMeterComponent> (&processor.meters[1]);
     addAndMakeVisible (*inputMeter);
     addAndMakeVisible (*outputMeter);
+    inputMeter->setTitle ("input level");
+    outputMeter->setTitle ("output level");
 
     panelFont.setHeight (24.0f);
     pedalView = std::make_unique<ComponentPedalAnim> (panelFont);
@@ -134,10 +142,13 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     }
     selectAlgorithmButton (plainAlgo (getSelectedSlot()));
 
+    previousPresetButton.setTitle ("previous preset");
+    nextPresetButton.setTitle ("next preset");
     for (auto* b : { &previousPresetButton, &nextPresetButton })
     {
         addAndMakeVisible (*b);
         b->addListener (this);
+        AccessibleControl::reachWithTab (*b);
     }
 
     midiLearnNotice = std::make_unique<MIDILearnComponent> (sharedLookAndFeel);
@@ -147,6 +158,13 @@ FretwerkAudioProcessorEditor::FretwerkAudioProcessorEditor (FretwerkAudioProcess
     midiLearnNotice->addChangeListener (this);
     midiUnlearnNotice->addChangeListener (this);
     bindControls();
+
+    addAndMakeVisible (titleBand);
+    titleBand.onOpen = [this] { openAboutPage(); };
+    titleBand.onMenu = [this] { showTitleMenu (juce::PopupMenu::Options().withTargetComponent (&titleBand)); };
+    aboutTab->onKeyboardClose = [this] { titleBand.grabKeyboardFocus(); };
+    chainStrip->pedalName = [this] (int slot) { return processor.slots[(size_t) slot].getCurrentGadget().name; };
+    orderForKeyboard();
 
     aboutTab->toFront (false);
     showGadgetControls (getSelectedSlot());
@@ -185,7 +203,60 @@ void FretwerkAudioProcessorEditor::setupLabel (juce::Label& label, const juce::S
     label.setFont (panelFont);
     label.setJustificationType (just);
     label.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    label.setAccessible (false);   // the control beside it says the same, as its title or value
     addAndMakeVisible (label);
+}
+
+// Tab goes through the window as it reads, and screen readers take the same order: the title
+// band, the chain strip, the presets, the pedal and its fourteen buttons, then the bottom
+// panel from left to right (input meter, gains, output meter, the pedal's controls, the
+// impulse chooser, HOT). What the shown pedal does not use is hidden, and Tab passes it by.
+// The window is a focus container of its own: Tab goes round it and never out into the host.
+void FretwerkAudioProcessorEditor::orderForKeyboard()
+{
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
+    std::vector<juce::Component*> order { &titleBand, chainStrip.get(), presetChooser.get(), &previousPresetButton,
+                                          &nextPresetButton, pedalView.get() };
+    for (auto& button : algorithmButtons)
+        order.push_back (&button);
+    order.insert (order.end(), { inputMeter.get(), &inputKnob, &outputKnob, outputMeter.get() });
+    for (int k = 0; k < ParameterBank::numControls; ++k)
+        order.insert (order.end(), { &controlKnobs[(size_t) k], &controlSwitches[(size_t) k] });
+    order.insert (order.end(), { &impulseChooser, &hotSwitch });
+
+    int position = 0;
+    for (auto* c : order)
+        c->setExplicitFocusOrder (++position);
+}
+
+bool FretwerkAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // Escape ends MIDI learn wherever the keys are: the marks go out and the processor stops
+    // waiting for a controller, also after the marks have timed out.
+    if (key == juce::KeyPress::escapeKey && (anyLearnPending() || processor.midiLearnIndex.load() != -1))
+    {
+        setMidiLearnTarget (-1);
+        processor.midiLearnIndex = -1;
+        return true;
+    }
+
+    // The window itself holds the keys after a click on its background, or when the host
+    // gives it the focus: Tab enters its controls at the first, Shift+Tab at the last.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && hasKeyboardFocus (false))
+    {
+        if (aboutTab->isVisible())
+        {
+            aboutTab->open();
+            return true;
+        }
+        const auto reachable = createKeyboardFocusTraverser()->getAllComponents (this);
+        if (! reachable.empty())
+            (key.getModifiers().isShiftDown() ? reachable.back() : reachable.front())->grabKeyboardFocus();
+        return true;
+    }
+    return false;
 }
 
 //======================================================================================
@@ -272,6 +343,7 @@ void FretwerkAudioProcessorEditor::resized()
     for (int i = 0; i < numAlgorithms; ++i)
         algorithmButtons[(size_t) i].setBounds (x0 + 50 * i, H - 108, 30, 30);
 
+    titleBand.setBounds (14, 4, W - 28, 38);   // inside the band that a click opens About in, so its ring shows whole
     aboutTab->setBounds (0, 0, W, H - 70);
     pedalView->setBounds (0, 63, W, 300);
     outgoingPedalView->setBounds (0, 63, W, 300);
@@ -291,20 +363,25 @@ void FretwerkAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         return;
 
     if (e.mods.isPopupMenu())
-    {
-        juce::Component::SafePointer<FretwerkAudioProcessorEditor> safeThis (this);
-        buildTitleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)
-                                                                  .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }),
-                                        [safeThis] (int result)
-                                        {
-                                            if (safeThis != nullptr)
-                                                safeThis->handleTitleMenuResult (result);
-                                        });
-        return;
-    }
+        showTitleMenu (juce::PopupMenu::Options().withTargetComponent (this)
+                                                 .withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }));
+    else
+        openAboutPage();
+}
 
-    aboutTab->setVisible (true);
-    aboutTab->grabKeyboardFocus();
+void FretwerkAudioProcessorEditor::openAboutPage()
+{
+    aboutTab->open();
+}
+
+void FretwerkAudioProcessorEditor::showTitleMenu (const juce::PopupMenu::Options& where)
+{
+    juce::Component::SafePointer<FretwerkAudioProcessorEditor> safeThis (this);
+    buildTitleMenu().showMenuAsync (where, [safeThis] (int result)
+                                    {
+                                        if (safeThis != nullptr)
+                                            safeThis->handleTitleMenuResult (result);
+                                    });
 }
 
 juce::PopupMenu FretwerkAudioProcessorEditor::buildTitleMenu()
@@ -374,6 +451,7 @@ void FretwerkAudioProcessorEditor::showGadgetControls (int slot)
             knob.setVisible (g.controlIsSwitch[(size_t) k] == 0);
             knob.setLabel (g.controlLabels[(size_t) k]);
             sw.setVisible (g.controlIsSwitch[(size_t) k] == 1);
+            sw.setTitle (g.controlLabels[(size_t) k].toLowerCase());
         }
         else
         {
@@ -389,6 +467,7 @@ void FretwerkAudioProcessorEditor::showGadgetControls (int slot)
     const bool rotary = g.name == processor.slots[(size_t) slot].getGadget (12).name;
     switchTopLabel.setText (rotary ? "slow" : "free", juce::dontSendNotification);
     switchBottomLabel.setText (rotary ? "fast" : "sync", juce::dontSendNotification);
+    controlSwitches[3].setPositionNames (switchTopLabel.getText(), switchBottomLabel.getText());
 
     impulseChooser.setVisible (g.hasImpulseSelector);
 
@@ -521,6 +600,11 @@ void FretwerkAudioProcessorEditor::bindControls()
     };
     bind (inputKnob, ParameterBank::input, gain (inputKnob, inputValueLabel));
     bind (outputKnob, ParameterBank::output, gain (outputKnob, outputValueLabel));
+
+    // A screen reader says a gain as its value label writes it; the pedal's own knobs read
+    // their position from 0 to 1, to the hundredth an arrow key moves.
+    inputKnob.valueText = [] (float v) { return ParameterBank::textFor (ParameterBank::input, v); };
+    outputKnob.valueText = [] (float v) { return ParameterBank::textFor (ParameterBank::output, v); };
 
     // A control is a knob or a switch, as the gadget has it; both stand for the same value.
     for (int k = 0; k < ParameterBank::numControls; ++k)
@@ -734,8 +818,17 @@ void FretwerkAudioProcessorEditor::updateChainStrip()
     loadSlotControls (slot);
     showGadgetControls (slot);
 
+    // A slot switched on or off is the user's edit, a gesture like any other; the others are
+    // told to the host as they stand (after a swap they have moved with their slots).
     for (int s = 0; s < ParameterBank::numSlots; ++s)
-        processor.setParameterNotifyingHost (ParameterBank::indexOf (s, ParameterBank::enabled), chainStrip->slotEnabled[s] ? 1.0f : 0.0f);
+    {
+        const int index = ParameterBank::indexOf (s, ParameterBank::enabled);
+        const float enabled = chainStrip->slotEnabled[s] ? 1.0f : 0.0f;
+        if (processor.parameters.values[(size_t) index].load() != enabled)
+            writeParameter (index, enabled);
+        else
+            processor.setParameterNotifyingHost (index, enabled);
+    }
 
     setMidiLearnTarget (-1);
 }

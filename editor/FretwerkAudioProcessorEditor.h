@@ -10,6 +10,7 @@
 #include "SelectorComponent.h"
 #include "SpecialComboBox.h"
 #include "SwitchComponent.h"
+#include "TitleBand.h"
 #include "VuMeterComponent.h"
 #include "core/FretwerkAudioProcessor.h"
 
@@ -31,6 +32,7 @@ public:
     ~FretwerkAudioProcessorEditor() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -57,12 +59,16 @@ public:
     int getZoomPercent() const noexcept                { return zoomPercent; }
     void setScaleFactor (float newScale) override;
 
+    // What a left click on the title band does: the About page opens and takes the keys.
+    void openAboutPage();
+
     int getSelectedSlot() const { return chainStrip->selectedSlot; }
     const EditorResources::Picture* pictureFor (const Gadgets& g) const;
 
     FretwerkAudioProcessor& processor;
 
     juce::TooltipWindow tooltipWindow;
+    TitleBand titleBand;
     juce::Label inputLabel, inputValueLabel, outputLabel, outputValueLabel;
     KnobComponent inputKnob, outputKnob;
     std::array<KnobComponent, ParameterBank::numControls> controlKnobs;
@@ -128,6 +134,8 @@ private:
     bool anyLearnPending() const;
 
     void setupLabel (juce::Label& label, const juce::String& text, juce::Justification just);
+    void showTitleMenu (const juce::PopupMenu::Options& where);
+    void orderForKeyboard();
 
     std::vector<Binding> bindings;
 

@@ -1,11 +1,63 @@
 #include "GadgetChainerComponent.h"
 
+#include "AccessibleControl.h"
 #include "EditorResources.h"
 
+ChainSlotTab::ChainSlotTab (GadgetChainerComponent& owner, int square)
+    : strip (owner), slot (square)
+{
+    setInterceptsMouseClicks (false, false);
+    setTitle ("slot " + juce::String (square + 1));
+    AccessibleControl::reachWithTab (*this);
+}
+
+bool ChainSlotTab::keyPressed (const juce::KeyPress& key)
+{
+    if (AccessibleControl::isActivation (key))
+        strip.selectSlot (slot);
+    else if (AccessibleControl::isMenuKey (key))
+        strip.showMenu (slot);
+    else
+        return false;
+    return true;
+}
+
+juce::String ChainSlotTab::describe() const
+{
+    const juce::String onOff = strip.slotEnabled[slot] ? "on" : "off";
+    return strip.pedalName != nullptr ? strip.pedalName (slot) + ", " + onOff : onOff;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ChainSlotTab::createAccessibilityHandler()
+{
+    return std::make_unique<AccessibleControl::Handler> (
+        *this, juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { strip.selectSlot (slot); })
+                                    .addAction (juce::AccessibilityActionType::toggle, [this] { strip.toggleSlot (slot); })
+                                    .addAction (juce::AccessibilityActionType::showMenu, [this] { strip.showMenu (slot); }),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<AccessibleControl::TextValue> ([this] { return describe(); }) },
+        [this] (juce::AccessibleState s) { return strip.selectedSlot == slot ? s.withSelectable().withSelected() : s.withSelectable(); });
+}
+
+//======================================================================================
 GadgetChainerComponent::GadgetChainerComponent (const CustomLookAndFeel* laf)
     : stripFont (laf != nullptr ? laf->getPanelFont (true) : juce::Font (16.0f)),
       stripPicture (EditorResources::loadPicture (EditorResources::chainStrip))
 {
+    for (int i = 0; i < 4; ++i)
+    {
+        slotTabs[(size_t) i] = std::make_unique<ChainSlotTab> (*this, i);
+        addAndMakeVisible (*slotTabs[(size_t) i]);
+    }
+}
+
+void GadgetChainerComponent::resized()
+{
+    // Over the painted squares, where their numbers go, leaving room inside the strip for the
+    // focus outline around each.
+    const int w = getWidth(), h = getHeight();
+    for (int i = 0; i < 4; ++i)
+        slotTabs[(size_t) i]->setBounds (6 + i * (w - 12) / 4, 4, (w - 12) / 4, h - 8);
 }
 
 int GadgetChainerComponent::squareAt (int x) const
@@ -22,16 +74,21 @@ int GadgetChainerComponent::lowestEnabledSlot() const
     return 0;   // an empty chain still shows a real slot
 }
 
+int GadgetChainerComponent::numEnabledSlots() const
+{
+    int enabled = 0;
+    for (bool e : slotEnabled)
+        enabled += e ? 1 : 0;
+    return enabled;
+}
+
 juce::PopupMenu GadgetChainerComponent::buildMenu (int b) const
 {
     juce::PopupMenu menu;
     if (slotEnabled[b])
     {
-        int enabled = 0;
-        for (bool e : slotEnabled)
-            enabled += e ? 1 : 0;
         // The last enabled slot cannot be switched off: the chain always plays something.
-        if (enabled > 1)
+        if (numEnabledSlots() > 1)
             menu.addItem (1, "Disable this slot");
         for (int i = 0; i < 4; ++i)
             if (i != b)
@@ -44,16 +101,24 @@ juce::PopupMenu GadgetChainerComponent::buildMenu (int b) const
     return menu;
 }
 
+void GadgetChainerComponent::toggleSlot (int b)
+{
+    if (slotEnabled[b] && numEnabledSlots() == 1)
+        return;
+
+    slotEnabled[b] = ! slotEnabled[b];
+    if (b == selectedSlot && ! slotEnabled[b])
+        selectedSlot = lowestEnabledSlot();
+    swapPending = false;
+    repaint();
+    sendChangeMessage();
+}
+
 void GadgetChainerComponent::handleMenuResult (int b, int result)
 {
     if (result == 1)
     {
-        slotEnabled[b] = ! slotEnabled[b];
-        if (b == selectedSlot && ! slotEnabled[b])
-            selectedSlot = lowestEnabledSlot();
-        swapPending = false;
-        repaint();
-        sendChangeMessage();
+        toggleSlot (b);
     }
     else if (result >= 10 && result <= 13)
     {
@@ -69,6 +134,26 @@ void GadgetChainerComponent::handleMenuResult (int b, int result)
     }
 }
 
+void GadgetChainerComponent::showMenu (int b)
+{
+    // Shown without the plug-in look, as an ordinary menu; the answer arrives once the menu
+    // closes, without a nested event loop inside the host's message thread.
+    juce::Component::SafePointer<GadgetChainerComponent> safeThis (this);
+    buildMenu (b).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safeThis, b] (int result) {
+        if (safeThis != nullptr)
+            safeThis->handleMenuResult (b, result);
+    });
+}
+
+void GadgetChainerComponent::selectSlot (int b)
+{
+    if (! slotEnabled[b])
+        return;
+    selectedSlot = b;
+    repaint();
+    sendSynchronousChangeMessage();
+}
+
 void GadgetChainerComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (e.getNumberOfClicks() != 1)
@@ -77,24 +162,9 @@ void GadgetChainerComponent::mouseDown (const juce::MouseEvent& e)
     const int b = squareAt (e.getPosition().x);
 
     if (e.mods.isLeftButtonDown())
-    {
-        if (slotEnabled[b])
-        {
-            selectedSlot = b;
-            repaint();
-            sendSynchronousChangeMessage();
-        }
-    }
+        selectSlot (b);
     else if (e.mods.isRightButtonDown())
-    {
-        // Shown without the plug-in look, as an ordinary menu; the answer arrives once the
-        // menu closes, without a nested event loop inside the host's message thread.
-        juce::Component::SafePointer<GadgetChainerComponent> safeThis (this);
-        buildMenu (b).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safeThis, b] (int result) {
-            if (safeThis != nullptr)
-                safeThis->handleMenuResult (b, result);
-        });
-    }
+        showMenu (b);
 }
 
 void GadgetChainerComponent::paint (juce::Graphics& g)

@@ -5,6 +5,24 @@
 namespace
 {
 bool isDoubleLeftClick (const juce::MouseEvent& e)  { return e.getNumberOfClicks() > 1 && e.mods.isLeftButtonDown(); }
+
+// The knob as a slider over its own range, 0 to 1, moved in the arrow keys' steps and read
+// out in the owner's words.
+class KnobValue final : public juce::AccessibilityValueInterface
+{
+public:
+    explicit KnobValue (KnobComponent& k) : knob (k) {}
+
+    bool isReadOnly() const override                              { return false; }
+    double getCurrentValue() const override                       { return knob.getValue(); }
+    juce::String getCurrentValueAsString() const override         { return knob.getValueText(); }
+    void setValue (double newValue) override                      { knob.setValueByUser ((float) newValue); }
+    void setValueAsString (const juce::String& newValue) override { setValue (newValue.getDoubleValue()); }
+    AccessibleValueRange getRange() const override                { return { { 0.0, 1.0 }, KnobComponent::fineStep }; }
+
+private:
+    KnobComponent& knob;
+};
 } // namespace
 
 KnobComponent::KnobComponent()
@@ -12,10 +30,58 @@ KnobComponent::KnobComponent()
 {
 }
 
+void KnobComponent::setValue (float newValue)
+{
+    if (value == newValue)
+        return;
+    value = newValue;
+    AccessibleControl::announceValue (*this);
+}
+
 void KnobComponent::setLabel (const juce::String& newLabel)
 {
     label = newLabel;
+    setTitle (newLabel.toLowerCase());   // as the panel writes it
     repaint();
+}
+
+juce::String KnobComponent::getValueText() const
+{
+    return valueText != nullptr ? valueText (value) : juce::String (value, 2);
+}
+
+void KnobComponent::setValueByUser (float newValue)
+{
+    newValue = juce::jlimit (0.0f, 1.0f, newValue);
+    if (isLearnPending() || newValue == value)
+        return;
+
+    setValue (newValue);
+    repaint();
+    sendSynchronousChangeMessage();
+}
+
+bool KnobComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;   // the host's shortcuts
+
+    const auto is = [&key] (int code) { return key.isKeyCode (code); };
+    if (is (juce::KeyPress::upKey) || is (juce::KeyPress::rightKey))          setValueByUser (value + fineStep);
+    else if (is (juce::KeyPress::downKey) || is (juce::KeyPress::leftKey))    setValueByUser (value - fineStep);
+    else if (is (juce::KeyPress::pageUpKey))                                  setValueByUser (value + coarseStep);
+    else if (is (juce::KeyPress::pageDownKey))                                setValueByUser (value - coarseStep);
+    else if (is (juce::KeyPress::homeKey))                                    setValueByUser (0.0f);
+    else if (is (juce::KeyPress::endKey))                                     setValueByUser (1.0f);
+    else
+        return false;
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> KnobComponent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<KnobValue> (*this) });
 }
 
 float KnobComponent::pointerAngle (float knobValue) noexcept
@@ -28,7 +94,7 @@ void KnobComponent::setToCentreByDoubleClick()
     if (isLearnPending())
         return;
 
-    value = 0.5f;
+    setValue (0.5f);
     repaint();
     sendSynchronousChangeMessage();
 }
@@ -49,9 +115,8 @@ void KnobComponent::mouseDrag (const juce::MouseEvent& e)
     const auto step = (float) (juce::roundToInt (dy) / 100.0);
 
     // The step is remembered even at a limit, so turning back acts from the first pixel.
-    value = value - (step - lastDragStep);
+    setValue (juce::jlimit (0.0f, 1.0f, value - (step - lastDragStep)));
     lastDragStep = step;
-    value = juce::jlimit (0.0f, 1.0f, value);
     repaint();
     sendChangeMessage();
 }
@@ -72,7 +137,7 @@ void KnobComponent::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWh
     if (isLearnPending())
         return;
 
-    value = juce::jlimit (0.0f, 1.0f, value + wheel.deltaY * 0.05f);
+    setValue (juce::jlimit (0.0f, 1.0f, value + wheel.deltaY * 0.05f));
     repaint();
     sendChangeMessage();
 }

@@ -1,5 +1,7 @@
 #include "MidiLearnComponents.h"
 
+#include "AccessibleControl.h"
+
 namespace
 {
 void paintNotice (juce::Graphics& g, const juce::Component& c, const juce::Font& font, const char* text)
@@ -9,6 +11,32 @@ void paintNotice (juce::Graphics& g, const juce::Component& c, const juce::Font&
     g.drawFittedText (text, 0, 0, c.getWidth(), c.getHeight(), juce::Justification::centred, 1);
 }
 } // namespace
+
+ComboBoxMIDILearn::ComboBoxMIDILearn() : LearnMark (*this, *this)
+{
+    setTitle ("impulse");
+    AccessibleControl::reachWithTab (*this);
+}
+
+void ComboBoxMIDILearn::lookAndFeelChanged()
+{
+    juce::ComboBox::lookAndFeelChanged();
+
+    // The shown text is a label of its own, made anew with every look: a click on it must not
+    // take the keys either.
+    for (auto* child : getChildren())
+        child->setMouseClickGrabsKeyboardFocus (false);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ComboBoxMIDILearn::createAccessibilityHandler()
+{
+    const auto open = [this] { showPopup(); };
+    return std::make_unique<AccessibleControl::Handler> (
+        *this, juce::AccessibilityRole::comboBox,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, open)
+                                    .addAction (juce::AccessibilityActionType::showMenu, open),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<AccessibleControl::TextValue> ([this] { return getText(); }) });
+}
 
 void ComboBoxMIDILearn::mouseDown (const juce::MouseEvent& e)
 {

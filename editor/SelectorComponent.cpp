@@ -19,19 +19,36 @@ void SelectorComponent::mouseExit (const juce::MouseEvent&)
     sendChangeMessage();
 }
 
+void SelectorComponent::setState (bool newState)
+{
+    if (state == newState)
+        return;
+    state = newState;
+    AccessibleControl::announceValue (*this);
+}
+
+void SelectorComponent::pressByUser()
+{
+    if (isLearnPending())
+        return;
+    lastEvent = clicked;
+    sendSynchronousChangeMessage();
+}
+
 void SelectorComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (e.getNumberOfClicks() == 1 && e.mods.isLeftButtonDown())
-    {
-        if (isLearnPending())
-            return;
-        lastEvent = clicked;
-        sendSynchronousChangeMessage();
-    }
+        pressByUser();
     else if (learnOnRightClick (e))
-    {
         lastEvent = clicked;   // read when the announcement arrives, after this returns
-    }
+}
+
+bool SelectorComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! AccessibleControl::isActivation (key))
+        return false;
+    pressByUser();
+    return true;
 }
 
 void SelectorComponent::paint (juce::Graphics& g)
@@ -43,4 +60,13 @@ void SelectorComponent::paint (juce::Graphics& g)
     g.fillEllipse (area);
     g.setColour (juce::Colour (0xFF000000));
     g.drawEllipse (area, 1.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SelectorComponent::createAccessibilityHandler()
+{
+    return std::make_unique<AccessibleControl::Handler> (
+        *this, juce::AccessibilityRole::radioButton,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { pressByUser(); }),
+        juce::AccessibilityHandler::Interfaces {},
+        AccessibleControl::Handler::checkedWhile ([this] { return state; }));
 }

@@ -12,6 +12,8 @@ SpecialComboBox::SpecialComboBox (PresetManager* manager)
                                                     + ". Check that the folder exists and that you may write to it, "
                                                       "or choose another place.");
     };
+    setTitle ("preset");
+    AccessibleControl::reachWithTab (*this);
 }
 
 void SpecialComboBox::paint (juce::Graphics& g)
@@ -142,9 +144,12 @@ void SpecialComboBox::handleSaveAs (const juce::File& file)
 
 void SpecialComboBox::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.getNumberOfClicks() != 1 || ! e.mods.isLeftButtonDown())
-        return;
+    if (e.getNumberOfClicks() == 1 && e.mods.isLeftButtonDown())
+        showMenu();
+}
 
+void SpecialComboBox::showMenu()
+{
     juce::Component::SafePointer<SpecialComboBox> safeThis (this);
     buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safeThis] (int result) {
         if (safeThis != nullptr)
@@ -154,17 +159,48 @@ void SpecialComboBox::mouseDown (const juce::MouseEvent& e)
 
 void SpecialComboBox::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (selectedFolder == -1 || presetManager == nullptr || wheel.deltaY == 0.0f)
+    if (wheel.deltaY != 0.0f)
+        stepWithinCategory (wheel.deltaY < 0.0f ? 1 : -1);
+}
+
+void SpecialComboBox::stepWithinCategory (int step)
+{
+    if (selectedFolder == -1 || presetManager == nullptr)
         return;
 
     const int count = presetManager->getPresetNames (selectedFolder).size();
     if (count == 0)
         return;
-    const int next = juce::jlimit (0, count - 1, selectedPreset + (wheel.deltaY < 0.0f ? 1 : -1));
+    const int next = juce::jlimit (0, count - 1, selectedPreset + step);
     if (next != selectedPreset)
     {
         selectedPreset = next;
         repaint();
         sendChangeMessage();
     }
+}
+
+bool SpecialComboBox::keyPressed (const juce::KeyPress& key)
+{
+    if (AccessibleControl::isActivation (key))
+        showMenu();
+    else if (key == juce::KeyPress::downKey)
+        stepWithinCategory (1);
+    else if (key == juce::KeyPress::upKey)
+        stepWithinCategory (-1);
+    else
+        return false;
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SpecialComboBox::createAccessibilityHandler()
+{
+    const auto open = [this] { showMenu(); };
+    return std::make_unique<AccessibleControl::Handler> (
+        *this, juce::AccessibilityRole::comboBox,
+        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, open)
+                                    .addAction (juce::AccessibilityActionType::showMenu, open),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<AccessibleControl::TextValue> ([this] {
+            return presetManager != nullptr ? presetManager->getCurrentPresetName() : juce::String();
+        }) });
 }

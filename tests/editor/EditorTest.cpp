@@ -1,20 +1,11 @@
 #include "editor/FretwerkAudioProcessorEditor.h"
+#include "editor/EditorTestSupport.h"
 #include "core/UserOptions.h"
-
-#include <gtest/gtest.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-struct HostSpy final : juce::AudioProcessorListener
-{
-    std::vector<juce::String> events;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float v) override { events.push_back ("value " + juce::String (i) + " " + juce::String (v, 4)); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override { events.push_back ("begin " + juce::String (i)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override { events.push_back ("end " + juce::String (i)); }
-};
 
 juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
 {

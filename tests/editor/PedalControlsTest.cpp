@@ -96,6 +96,40 @@ TEST_F (Knob, WheelStepsAndClamps)
     EXPECT_NEAR (knob.getValue(), 0.9f, 1.0e-6f);
 }
 
+// The keyboard moves a knob as the mouse does, in a drag's pixels (one for an arrow, ten for
+// Page Up or Down), and announces every move at once; keys with modifiers stay the host's.
+struct KnobKeyCase { float start; int key; juce::ModifierKeys mods; bool learning; bool consumed; float expected; int announced; };
+
+class KnobKeys : public EditorTest, public ::testing::WithParamInterface<KnobKeyCase> {};
+
+TEST_P (KnobKeys, StepLikeTheMouseAndAnnounceAtOnce)
+{
+    const auto c = GetParam();
+    KnobComponent knob;
+    knob.setValue (c.start);
+    if (c.learning)
+        knob.startLearn();
+    AnnouncementCounter listener (knob);
+    EXPECT_EQ (knob.keyPressed (juce::KeyPress (c.key, c.mods, 0)), c.consumed);
+    EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-6f);
+    EXPECT_EQ (listener.count, c.announced);
+}
+
+INSTANTIATE_TEST_SUITE_P (Keys, KnobKeys, ::testing::Values (
+    KnobKeyCase { 0.5f, juce::KeyPress::upKey, {}, false, true, 0.51f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::rightKey, {}, false, true, 0.51f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::downKey, {}, false, true, 0.49f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::leftKey, {}, false, true, 0.49f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::pageUpKey, {}, false, true, 0.6f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::pageDownKey, {}, false, true, 0.4f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::homeKey, {}, false, true, 0.0f, 1 },
+    KnobKeyCase { 0.5f, juce::KeyPress::endKey, {}, false, true, 1.0f, 1 },
+    KnobKeyCase { 0.95f, juce::KeyPress::pageUpKey, {}, false, true, 1.0f, 1 },     // clamped
+    KnobKeyCase { 0.0f, juce::KeyPress::downKey, {}, false, true, 0.0f, 0 },        // nothing moved, nothing said
+    KnobKeyCase { 0.5f, juce::KeyPress::upKey, {}, true, true, 0.5f, 0 },           // waiting for a controller
+    KnobKeyCase { 0.5f, juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, false, false, 0.5f, 0 },
+    KnobKeyCase { 0.5f, juce::KeyPress::spaceKey, {}, false, false, 0.5f, 0 }));
+
 struct PointerCase { float value; float degrees; };
 
 class KnobPointer : public EditorTest, public ::testing::WithParamInterface<PointerCase> {};
@@ -165,6 +199,37 @@ TEST_F (EditorTest, SwitchIgnoresClicksWhileLearnPendingAndDrawsItsTwoPictures)
             differs = differs || on.getPixelAt (x, y) != off.getPixelAt (x, y);
     EXPECT_TRUE (differs);
 }
+
+// Return and Space do what a left click does, on a switch and on a pedal button alike.
+struct ActivationCase { juce::KeyPress key; bool learning; bool consumed; int announced; };
+
+class ActivationKeys : public EditorTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P (ActivationKeys, ActLikeALeftClick)
+{
+    const auto c = GetParam();
+    SwitchComponent sw;
+    SelectorComponent button;
+    if (c.learning)
+    {
+        sw.startLearn();
+        button.startLearn();
+    }
+    AnnouncementCounter switchHeard (sw), buttonHeard (button);
+    EXPECT_EQ (sw.keyPressed (c.key), c.consumed);
+    EXPECT_EQ (button.keyPressed (c.key), c.consumed);
+    EXPECT_EQ (sw.getState(), c.announced == 1);
+    EXPECT_EQ (switchHeard.count, c.announced);
+    EXPECT_EQ (buttonHeard.count, c.announced);
+    EXPECT_FALSE (button.getState()) << "the owner decides what a pedal button's press does";
+}
+
+INSTANTIATE_TEST_SUITE_P (Keys, ActivationKeys, ::testing::Values (
+    ActivationCase { juce::KeyPress (juce::KeyPress::returnKey), false, true, 1 },
+    ActivationCase { juce::KeyPress (juce::KeyPress::spaceKey), false, true, 1 },
+    ActivationCase { juce::KeyPress (juce::KeyPress::spaceKey), true, true, 0 },
+    ActivationCase { juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0), false, false, 0 },
+    ActivationCase { juce::KeyPress ('a'), false, false, 0 }));
 
 //==========================================================================================
 enum class SelectorAction { leftClick, rightClick, enter, leave };

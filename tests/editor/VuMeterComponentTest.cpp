@@ -13,7 +13,8 @@ struct FixedLevel final : public AbstractVuMeterDSP
 };
 
 // Each band holds its lower bound: -6.02 dB (a constant 0.5) lies in -8 up to -6, picture 6.
-struct LevelCase { float db; int picture; };
+// A screen reader hears the level in whole decibels, or that it is below the lowest light.
+struct LevelCase { float db; int picture; const char* spoken; };
 } // namespace
 
 class MeterPicture : public EditorTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -21,6 +22,7 @@ class MeterPicture : public EditorTest, public ::testing::WithParamInterface<Lev
 TEST_P (MeterPicture, LevelSelectsItsBandAndThatPictureIsDrawn)
 {
     EXPECT_EQ (VuMeterComponent::pictureIndexFor (GetParam().db), GetParam().picture);
+    EXPECT_EQ (VuMeterComponent::levelText (GetParam().db), juce::String (GetParam().spoken));
 
     FixedLevel level;
     level.levelDb = GetParam().db;
@@ -35,9 +37,10 @@ TEST_P (MeterPicture, LevelSelectsItsBandAndThatPictureIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bands, MeterPicture,
-    ::testing::Values (LevelCase { -200.0f, 0 }, LevelCase { -40.01f, 0 }, LevelCase { -40.0f, 1 },
-                       LevelCase { -30.0f, 2 }, LevelCase { -15.5f, 3 }, LevelCase { -6.02f, 6 },
-                       LevelCase { -2.0f, 9 }, LevelCase { -0.001f, 9 }, LevelCase { 0.0f, 10 }, LevelCase { 12.0f, 10 }));
+    ::testing::Values (LevelCase { -200.0f, 0, "below -40 dB" }, LevelCase { -40.01f, 0, "below -40 dB" },
+                       LevelCase { -40.0f, 1, "-40 dB" }, LevelCase { -30.0f, 2, "-30 dB" }, LevelCase { -15.5f, 3, "-16 dB" },
+                       LevelCase { -6.02f, 6, "-6 dB" }, LevelCase { -2.0f, 9, "-2 dB" }, LevelCase { -0.001f, 9, "0 dB" },
+                       LevelCase { 0.0f, 10, "0 dB" }, LevelCase { 12.0f, 10, "12 dB" }));
 
 TEST_F (EditorTest, MeterPicturesDifferFromEachOther)
 {

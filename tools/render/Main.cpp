@@ -53,6 +53,7 @@ const char* const usage =
     "  --list-programs         print which preset each MIDI program number loads, then stop\n"
     "  --snapshot FILE.png     paint the plug-in window for the resulting state instead of rendering\n"
     "  -h, --help              show this help\n"
+    "  --version               show the version, then stop\n"
     "\n"
     "Presets, --state and --set apply in the order given.\n"
     "\n"
@@ -217,6 +218,11 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "-h" || arg == "--help")
         {
             std::cout << usage;
+            std::exit (0);
+        }
+        else if (arg == "--version")
+        {
+            std::cout << "fretwerk-render " FRETWERK_VERSION "\n";
             std::exit (0);
         }
         else if (arg.startsWith ("-"))

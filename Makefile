@@ -4,10 +4,10 @@ BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
 # A plain `make install` installs for the current user. Packagers set PREFIX (and DESTDIR):
-# the plug-ins then go below PREFIX/lib, the programs into PREFIX/bin.
+# the plug-ins then go below PREFIX/lib, the programs into PREFIX/bin, the desktop entry, the
+# icons and the manual pages below PREFIX/share.
 ifeq ($(origin PREFIX),undefined)
 PREFIX  := $(HOME)/.local
-USER_INSTALL := yes
 VSTDIR  ?= $(HOME)/.vst
 VST3DIR ?= $(HOME)/.vst3
 LV2DIR  ?= $(HOME)/.lv2
@@ -19,6 +19,7 @@ LV2DIR  ?= $(PREFIX)/lib/lv2
 VST3PRESETDIR ?= $(PREFIX)/share/vst3/presets
 endif
 BINDIR  ?= $(PREFIX)/bin
+DATADIR ?= $(PREFIX)/share
 
 .PHONY: all setup configure build demo test bench bench-peers dist install docs windows windows-x64 windows-x86 clean \
         test-asan test-tsan torture torture-short fuzz
@@ -113,12 +114,11 @@ install: dist
 	    cp -R presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \
 	    echo "install: presets -> $(DESTDIR)$(VSTDIR)/Fretwerk/Presets"; \
 	fi
-	@# The standalone keeps its library in the user's settings folder; a user install fills
-	@# it with the factory presets without overwriting anything already there.
-	@if [ -d presets ] && [ "$(USER_INSTALL)" = yes ]; then \
-	    dir="$${XDG_CONFIG_HOME:-$$HOME/.config}/Fretwerk/Presets"; \
-	    install -d "$$dir" && cp -Rn presets/. "$$dir/" && echo "install: standalone presets -> $$dir"; \
-	fi
+	@# The desktop entry, the icons and the manual pages (applications/, icons/hicolor/,
+	@# man/man1/), where desktops and man look below the prefix. The standalone program fills
+	@# its preset library itself, on its first start.
+	install -d "$(DESTDIR)$(DATADIR)"
+	cp -R dist/share/. "$(DESTDIR)$(DATADIR)/"
 
 # Screenshots, measured responses and sound examples under docs/ (their output is committed).
 docs: configure

@@ -27,7 +27,7 @@ set (FRETWERK_PLUGIN_CODE FRWK)
 juce_add_plugin (Fretwerk
     PRODUCT_NAME "Fretwerk"
     COMPANY_NAME "Velmora"
-    VERSION 1.3.3
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE ${FRETWERK_MANUFACTURER_CODE}
     PLUGIN_CODE ${FRETWERK_PLUGIN_CODE}
     FORMATS ${FRETWERK_FORMATS}
@@ -57,14 +57,15 @@ if (WIN32 AND TARGET Fretwerk_VST)
 endif()
 
 # The standalone application uses our own small application class, which opens the audio
-# settings on a start without a working device, and its own entry point, which answers the
-# command line and checks for a display before the framework starts.
+# settings on a start without a working device, fills an empty preset library from the presets
+# it carries and shows its icon, and its own entry point, which answers the command line and
+# checks for a display before the framework starts.
 if (TARGET Fretwerk_Standalone)
     target_sources (Fretwerk_Standalone PRIVATE ${CMAKE_SOURCE_DIR}/core/entry/StandaloneApp.cpp)
     target_compile_definitions (Fretwerk_Standalone PRIVATE
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
         JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
-    target_link_libraries (Fretwerk_Standalone PRIVATE fretwerk_core ${CMAKE_DL_LIBS})
+    target_link_libraries (Fretwerk_Standalone PRIVATE fretwerk_core fretwerk_standalone_resources ${CMAKE_DL_LIBS})
 endif()
 
 # The VST3 factory function uses the system's own calling convention, whose exported names

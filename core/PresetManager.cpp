@@ -10,21 +10,6 @@
 
 namespace
 {
-// A child named exactly `name`. getChildFile would treat a leading '~' as the home folder
-// and "a/b" as two levels, so a folder called "~Old" would lead out of the library.
-juce::File childNamed (const juce::File& folder, const juce::String& name)
-{
-    if (folder == juce::File() || name.isEmpty())
-        return folder;
-    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
-}
-
-bool isPlainName (const juce::String& name)
-{
-    return name.isNotEmpty() && name != "." && name != ".."
-        && ! name.containsAnyOf ("/\\") && ! name.containsChar (0);
-}
-
 struct DefaultRoots
 {
     bool set = false;
@@ -229,6 +214,19 @@ juce::File PresetManager::getSaveFolder (int folderIndex) const
     if (toUser)
         folder.createDirectory();
     return folder;
+}
+
+juce::File PresetManager::childNamed (const juce::File& folder, const juce::String& name)
+{
+    if (folder == juce::File() || name.isEmpty())
+        return folder;
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
+bool PresetManager::isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".."
+        && ! name.containsAnyOf ("/\\") && ! name.containsChar (0);
 }
 
 juce::File PresetManager::findNamedPreset (const juce::String& folderName, const juce::String& fileName) const

@@ -53,6 +53,11 @@ public:
     // separators, no "." or "..") and the file exists in the library; an empty File otherwise.
     // Names arriving from outside (a host's saved state) are resolved only through this.
     juce::File findNamedPreset (const juce::String& folderName, const juce::String& fileName) const;
+    // A name that stands for one entry of a folder: not empty, not "." or "..", no separators.
+    static bool isPlainName (const juce::String& name);
+    // The child named exactly `name`. getChildFile would take a leading '~' for the home
+    // folder and "a/b" for two levels, so a folder called "~Old" would lead out of the library.
+    static juce::File childNamed (const juce::File& folder, const juce::String& name);
 
     // Where new presets of a category are saved: the library root when it can be written,
     // otherwise the user's library, whose category folder is then created. Index -1 gives

@@ -6,8 +6,15 @@
 // - When no audio device could be opened (none present, or the saved one gone), the title says
 //   so and the audio settings open by themselves, so the player sees at once where to choose an
 //   output instead of a window that stays silent.
+// - The factory presets travel inside the program and fill a library that has none, so that
+//   the preset menu is full on a first start wherever the program was copied or installed.
+// - The window carries the application's icon, for the title bar and the desktop's task list.
 
+#include "core/FactoryLibrary.h"
+#include "core/PresetManager.h"
 #include "core/SettingsFile.h"
+
+#include "StandaloneResources.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -48,10 +55,14 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Before the window, whose processor lists the library once it is made.
+        fillPresetLibrary();
+
         window = std::make_unique<juce::StandaloneFilterWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             openSettings(), false);
+        showIcon();
         window->setVisible (true);
 
         window->pluginHolder->deviceManager.addChangeListener (this);
@@ -104,6 +115,26 @@ private:
         if (check.outcome == SettingsFile::Outcome::unusable)
             return nullptr;
         return properties.getUserSettings();
+    }
+
+    // Presets that could not be written cost one line on the error output, never the start.
+    static void fillPresetLibrary()
+    {
+        const auto root = PresetManager::getUserRootFolder();
+        const auto outcome = FactoryLibrary::fillIfEmpty (root, FactoryLibrary::unpack (StandaloneResources::FactoryPresets_zip,
+                                                                                         (size_t) StandaloneResources::FactoryPresets_zipSize));
+        if (const auto line = FactoryLibrary::describe (outcome, root); line.isNotEmpty())
+            std::cerr << line << std::endl;
+    }
+
+    // The window draws its own title bar, so the icon goes there and, through the window's
+    // peer, to the window manager, which shows it in task lists and window switchers.
+    void showIcon()
+    {
+        const auto icon = juce::ImageCache::getFromMemory (StandaloneResources::fretwerk_png, StandaloneResources::fretwerk_pngSize);
+        window->setIcon (icon);
+        if (auto* peer = window->getPeer())
+            peer->setIcon (icon);
     }
 
     // The framework's own notice only says that the input is muted, which reads as if sound

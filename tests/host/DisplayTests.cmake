@@ -45,7 +45,9 @@ if (TARGET Fretwerk_Standalone)
     add_executable (fretwerk_host_standalone StandaloneTest.cpp)
     target_compile_definitions (fretwerk_host_standalone PRIVATE
         FRETWERK_STANDALONE="$<TARGET_FILE:Fretwerk_Standalone>"
-        FRETWERK_VERSION="${PROJECT_VERSION}")
+        FRETWERK_VERSION="${PROJECT_VERSION}"
+        FRETWERK_FACTORY_PRESETS="${PROJECT_SOURCE_DIR}/presets"
+        FRETWERK_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/resources/desktop/fretwerk.desktop")
     target_include_directories (fretwerk_host_standalone PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_dependencies (fretwerk_host_standalone Fretwerk_Standalone)
     fretwerk_add_display_test (fretwerk_host_standalone)

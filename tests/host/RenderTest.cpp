@@ -420,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
     ArgumentCase { "ListAfterPreset", { "--preset", "delay.pmt", "--list" }, true, "6.0" },
     ArgumentCase { "SetAfterPreset", { "--preset", "delay.pmt", "--set", "ALGO-SLOT1=0", "--list" }, true, "ALGO-SLOT1     = 0.0000" },
     ArgumentCase { "Help", { "--help" }, true, "usage" },
+    ArgumentCase { "Version", { "--version" }, true, "fretwerk-render " FRETWERK_VERSION "\n" },
+    ArgumentCase { "VersionAfterOtherOptions", { "--block", "7", "--version", "--bogus" }, true, "fretwerk-render " FRETWERK_VERSION "\n" },
     ArgumentCase { "Snapshot", { "--set", "ALGO-SLOT1=0.5", "--snapshot", "window.png" }, true, "snapshot 732 x 430" },
     ArgumentCase { "SnapshotNotPng", { "--snapshot", "window.jpg" }, false, ".png" },
     ArgumentCase { "SnapshotZoomed", { "--snapshot", "window.png", "--scale", "2" }, true, "snapshot 1464 x 860" },

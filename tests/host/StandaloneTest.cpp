@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -75,12 +76,14 @@ Window windowHoldingTheEditor (Display* display)
     return found;
 }
 
-// What the window showed while the program ran: its title, as a window manager shows it, and
-// its place on the screen.
+// What the window showed while the program ran: its title, as a window manager shows it, its
+// place on the screen, its class, and the size of the icon it gave the window manager.
 struct Shown
 {
     std::string title;
     int x = 0, y = 0;
+    std::string windowClass;
+    long iconWidth = 0, iconHeight = 0;
 };
 
 // The title as a window manager shows it. The framework stores it as UTF-8 text, which
@@ -95,6 +98,49 @@ std::string titleOf (Display* display, Window window)
         XFree (property.value);
     }
     return title;
+}
+
+std::string classOf (Display* display, Window window)
+{
+    XClassHint hint {};
+    std::string name;
+    if (XGetClassHint (display, window, &hint) != 0)
+    {
+        name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree (hint.res_name);
+        XFree (hint.res_class);
+    }
+    return name;
+}
+
+// The width and height that lead the window's _NET_WM_ICON, the picture task lists show.
+std::pair<long, long> iconSizeOf (Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::pair<long, long> size;
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL,
+                            &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+    {
+        const auto* values = reinterpret_cast<const long*> (data);
+        if (format == 32 && count == 2)
+            size = { values[0], values[1] };
+        XFree (data);
+    }
+    return size;
+}
+
+// The class the desktop entry tells docks to match the window by.
+std::string startupClassOfTheDesktopEntry()
+{
+    std::ifstream in (FRETWERK_DESKTOP_ENTRY);
+    const std::string key = "StartupWMClass=";
+    for (std::string line; std::getline (in, line);)
+        if (line.rfind (key, 0) == 0)
+            return line.substr (key.size());
+    return {};
 }
 
 class Standalone : public ::testing::Test
@@ -222,7 +268,10 @@ protected:
         Shown shown;
         XWindowAttributes a {};
         if (window != 0 && XGetWindowAttributes (display, window, &a) != 0)
-            shown = { titleOf (display, window), a.x, a.y };
+        {
+            const auto [iconWidth, iconHeight] = iconSizeOf (display, window);
+            shown = { titleOf (display, window), a.x, a.y, classOf (display, window), iconWidth, iconHeight };
+        }
 
         stop();
         EXPECT_TRUE ((WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM) || (WIFEXITED (status) && WEXITSTATUS (status) == 0))
@@ -241,6 +290,36 @@ TEST_F (Standalone, StartsWithoutASoundCardAndKeepsRunning)
     start();
     EXPECT_EQ (expectWindowAndKeepsRunning().title, noDeviceTitle);
     EXPECT_EQ (errors(), "");
+}
+
+// On a first start the empty preset library fills with the factory presets the program carries,
+// whether it runs from the build, from dist/ or installed anywhere; the menu then lists them.
+// The window shows the icon, and carries the class by which docks match it to the desktop
+// entry and show the entry's icon for it.
+TEST_F (Standalone, FirstStartFillsThePresetLibraryAndShowsTheIcon)
+{
+    start();
+    const auto shown = expectWindowAndKeepsRunning();
+    EXPECT_EQ (errors(), "");
+
+    const auto relativePresets = [] (const fs::path& root)
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (fs::recursive_directory_iterator i (root, ignored), end; i != end; i.increment (ignored))
+            if (i->is_regular_file() && i->path().extension() == ".pmt")
+                names.push_back (fs::relative (i->path(), root).string());
+        std::sort (names.begin(), names.end());
+        return names;
+    };
+    const auto library = relativePresets (home / ".config" / "Fretwerk" / "Presets");
+    EXPECT_EQ (library, relativePresets (FRETWERK_FACTORY_PRESETS));
+    EXPECT_EQ (library.size(), 27u);
+
+    EXPECT_EQ (shown.iconWidth, 128);
+    EXPECT_EQ (shown.iconHeight, 128);
+    EXPECT_EQ (shown.windowClass, startupClassOfTheDesktopEntry());
+    EXPECT_EQ (shown.windowClass, "Fretwerk");
 }
 
 // A sound configuration whose only device throws its samples away: the program opens it, and

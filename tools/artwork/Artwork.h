@@ -87,4 +87,11 @@ juce::Image drawChainStrip();
 
 juce::Image drawPanel();
 juce::Image drawGamePicture();
+
+//==========================================================================================
+// The application icon (Icon.cpp): the logo of the title band as a tile of its own.
+
+juce::Image drawIcon (int size);
+// The same shapes as an SVG document, 256 units square.
+juce::String drawScalableIcon();
 } // namespace artwork

@@ -1,5 +1,6 @@
 // fretwerk-artwork: draws every picture of the plug-in window with vector graphics and
-// writes them as PNG files. Deterministic: the same sources give the same pixels.
+// writes them as PNG files, and the application icon in the sizes desktops ask for, beside them
+// in ../desktop/hicolor. Deterministic: the same sources give the same pixels.
 //
 //   fretwerk-artwork OUTPUT_DIR [BOLD_FONT.ttf]
 //
@@ -78,5 +79,15 @@ int main (int argc, char* argv[])
             write (drawPedal (designs[(size_t) i], i, true), "pedal_hot_" + number);
         }
     }
+    // The icon theme's layout, as it is installed: hicolor/<size>x<size>/apps/fretwerk.png.
+    const auto icons = outDir.getSiblingFile ("desktop").getChildFile ("hicolor");
+    for (const int size : { 16, 32, 48, 64, 128, 256 })
+    {
+        const auto folder = icons.getChildFile (String (size) + "x" + String (size)).getChildFile ("apps");
+        ok &= folder.createDirectory().wasOk() && writePng (drawIcon (size), folder.getChildFile ("fretwerk.png"));
+    }
+    const auto scalable = icons.getChildFile ("scalable/apps/fretwerk.svg");
+    ok &= scalable.getParentDirectory().createDirectory().wasOk() && scalable.replaceWithText (drawScalableIcon());
+    std::cout << (ok ? "wrote " : "FAILED ") << scalable.getFileName() << "\n";
     return ok ? 0 : 1;
 }

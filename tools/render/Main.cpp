@@ -54,6 +54,7 @@ const char* const usage =
     "  --snapshot FILE.png     paint the plug-in window for the resulting state instead of rendering\n"
     "  --scale 1|1.5|2         the zoom of the --snapshot picture (default 1: the window's own size)\n"
     "  -h, --help              show this help\n"
+    "  --version               show the version, then stop\n"
     "\n"
     "Presets, --state and --set apply in the order given.\n"
     "\n"
@@ -226,6 +227,11 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "-h" || arg == "--help")
         {
             std::cout << usage;
+            std::exit (0);
+        }
+        else if (arg == "--version")
+        {
+            std::cout << "fretwerk-render " FRETWERK_VERSION "\n";
             std::exit (0);
         }
         else if (arg.startsWith ("-"))

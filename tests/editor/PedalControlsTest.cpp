@@ -200,14 +200,17 @@ TEST_F (EditorTest, SwitchIgnoresClicksWhileLearnPendingAndDrawsItsTwoPictures)
     EXPECT_TRUE (differs);
 }
 
-// Return and Space do what a left click does, on a switch and on a pedal button alike.
-struct ActivationCase { juce::KeyPress key; bool learning; bool consumed; int announced; };
+// Return and Space do what a left click does, on a switch and on a pedal button alike. (The key
+// is kept as its code and modifiers: a KeyPress in a test parameter would outlive the
+// framework's count of its objects.)
+struct ActivationCase { int keyCode; int modifiers; bool learning; bool consumed; int announced; };
 
 class ActivationKeys : public EditorTest, public ::testing::WithParamInterface<ActivationCase> {};
 
 TEST_P (ActivationKeys, ActLikeALeftClick)
 {
     const auto c = GetParam();
+    const juce::KeyPress key (c.keyCode, juce::ModifierKeys (c.modifiers), 0);
     SwitchComponent sw;
     SelectorComponent button;
     if (c.learning)
@@ -216,8 +219,8 @@ TEST_P (ActivationKeys, ActLikeALeftClick)
         button.startLearn();
     }
     AnnouncementCounter switchHeard (sw), buttonHeard (button);
-    EXPECT_EQ (sw.keyPressed (c.key), c.consumed);
-    EXPECT_EQ (button.keyPressed (c.key), c.consumed);
+    EXPECT_EQ (sw.keyPressed (key), c.consumed);
+    EXPECT_EQ (button.keyPressed (key), c.consumed);
     EXPECT_EQ (sw.getState(), c.announced == 1);
     EXPECT_EQ (switchHeard.count, c.announced);
     EXPECT_EQ (buttonHeard.count, c.announced);
@@ -225,11 +228,11 @@ TEST_P (ActivationKeys, ActLikeALeftClick)
 }
 
 INSTANTIATE_TEST_SUITE_P (Keys, ActivationKeys, ::testing::Values (
-    ActivationCase { juce::KeyPress (juce::KeyPress::returnKey), false, true, 1 },
-    ActivationCase { juce::KeyPress (juce::KeyPress::spaceKey), false, true, 1 },
-    ActivationCase { juce::KeyPress (juce::KeyPress::spaceKey), true, true, 0 },
-    ActivationCase { juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0), false, false, 0 },
-    ActivationCase { juce::KeyPress ('a'), false, false, 0 }));
+    ActivationCase { juce::KeyPress::returnKey, 0, false, true, 1 },
+    ActivationCase { juce::KeyPress::spaceKey, 0, false, true, 1 },
+    ActivationCase { juce::KeyPress::spaceKey, 0, true, true, 0 },
+    ActivationCase { juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, false, false, 0 },
+    ActivationCase { 'a', 0, false, false, 0 }));
 
 //==========================================================================================
 enum class SelectorAction { leftClick, rightClick, enter, leave };

@@ -40,10 +40,13 @@ TEST (FactoryLibrary, ArchiveHoldsTheSourceTreesLibrary)
 // library or below a category.
 TEST (FactoryLibrary, UnpackTakesOnlyPresetsInACategory)
 {
+    // A date the format can hold: it counts years from 1980, and the framework's writer
+    // shifts a negative count for an earlier one.
+    const juce::Time written (2024, 0, 1, 12, 0);
     juce::ZipFile::Builder builder;
     for (const auto* name : { "Guitar/Good.pmt", "../Outside.pmt", "Guitar/../../Up.pmt", "Top.pmt", "A/B/Deep.pmt",
                               "Guitar/notes.txt", "/Absolute.pmt", "Guitar/" })
-        builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock ("<Gadgets/>", 10), true), 9, name, {});
+        builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock ("<Gadgets/>", 10), true), 9, name, written);
     juce::MemoryOutputStream zip;
     ASSERT_TRUE (builder.writeToStream (zip, nullptr));
 

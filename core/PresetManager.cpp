@@ -246,6 +246,14 @@ juce::File PresetManager::findNamedPreset (const juce::String& folderName, const
     return {};
 }
 
+juce::File PresetManager::presetFileIn (const juce::File& root, const juce::String& category, const juce::String& name)
+{
+    const auto fileName = name.endsWithIgnoreCase (".pmt") ? name : name + ".pmt";
+    if (root == juce::File() || ! isPlainName (category) || ! isPlainName (name) || fileName == ".pmt")
+        return {};
+    return childNamed (childNamed (root, category), fileName);
+}
+
 void PresetManager::loadPreset (int folderIndex, int fileIndex)
 {
     if (folderIndex == -1 && fileIndex == -1)

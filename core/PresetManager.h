@@ -58,6 +58,10 @@ public:
     // The child named exactly `name`. getChildFile would take a leading '~' for the home
     // folder and "a/b" for two levels, so a folder called "~Old" would lead out of the library.
     static juce::File childNamed (const juce::File& folder, const juce::String& name);
+    // The file preset `name` (".pmt" added when missing) of category `category` has in the
+    // library at `root`, whether or not it exists yet; an empty File if either is not a plain
+    // name, so that a name from the command line cannot lead out of the library.
+    static juce::File presetFileIn (const juce::File& root, const juce::String& category, const juce::String& name);
 
     // Where new presets of a category are saved: the library root when it can be written,
     // otherwise the user's library, whose category folder is then created. Index -1 gives

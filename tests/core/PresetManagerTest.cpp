@@ -263,6 +263,20 @@ TEST_F (PresetFixture, CategoryNamedLikeAHomeFolderStaysInsideTheLibrary)
     EXPECT_EQ (bank.values[3].load(), 0.125f);
 }
 
+// A category and a name from the command line lead to a preset file of the library, or nowhere.
+TEST (PresetLibrary, NamedPresetFileStaysInsideTheLibrary)
+{
+    TempFolder temp;
+    const auto root = temp.folder.getFullPathName();
+    struct Case { const char* category; const char* name; const char* file; };
+    for (const auto& c : { Case { "Guitar", "Lead", "/Guitar/Lead.pmt" }, Case { "Guitar", "Lead.PMT", "/Guitar/Lead.PMT" },
+                           Case { "~Old", "Tilde", "/~Old/Tilde.pmt" }, Case { "..", "Lead", nullptr },
+                           Case { ".", "Lead", nullptr }, Case { "", "Lead", nullptr }, Case { "Guitar", "", nullptr },
+                           Case { "Guitar", ".pmt", nullptr }, Case { "Guitar", "Solo/Lead", nullptr } })
+        EXPECT_EQ (PresetManager::presetFileIn (temp.folder, c.category, c.name), c.file != nullptr ? juce::File (root + c.file) : juce::File())
+            << c.category << " / " << c.name;
+}
+
 TEST_F (PresetFixture, FailedSaveKeepsTheOldFile)
 {
     const auto file = add ("Guitar/Keep.pmt", "<Gadgets NumParameters=\"40\" PRM10=\"0.125\"/>");

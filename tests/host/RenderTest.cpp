@@ -2,6 +2,7 @@
 // processor driven directly in this process.
 
 #include "core/FretwerkAudioProcessor.h"
+#include "core/PresetManager.h"
 #include "support/FakePlayHead.h"
 #include "support/TempFolder.h"
 
@@ -442,6 +443,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderArguments, ::testing::Values (
     ArgumentCase { "ProgramIncomplete", { "--program", "7" }, false, "SAMPLE:N" },
     ArgumentCase { "ProgramAtAFraction", { "--program", "0.5:1" }, false, "sample position" },
     ArgumentCase { "LibraryIsNoFolder", { "--library", "short.wav", "--program", "0:1" }, false, "--library expects a folder" },
+    ArgumentCase { "PresetNameWithoutCategory", { "--save-preset", "Solo" }, false, "--save-preset expects CATEGORY/NAME" },
+    ArgumentCase { "PresetNameLeavesTheLibrary", { "--save-preset", "../Solo" }, false, "--save-preset expects CATEGORY/NAME" },
+    ArgumentCase { "PresetNameTooDeep", { "--save-preset", "Guitar/Solo/Lead" }, false, "--save-preset expects CATEGORY/NAME" },
     ArgumentCase { "OptionWithoutValue", { "--preset" }, false, "needs a value" },
     ArgumentCase { "UnknownOption", { "--bogus" }, false, "unknown option --bogus" },
     ArgumentCase { "TwoInputs", { "short.wav", "short.wav" }, false, "more than one input" },
@@ -565,6 +569,26 @@ TEST_F (Render, GuideListsTheProgramNumbersOfTheFactoryLibrary)
     EXPECT_TRUE (r.output.contains ("| 26 | Lo-Fi | Worn Tape Wobble |"));
     const auto guide = juce::File (FRETWERK_GUIDE).loadFileAsString();
     EXPECT_TRUE (guide.contains (r.output)) << "make docs renews the table in the guide";
+}
+
+// A preset saved from the command line joins the library the plug-ins read, in its category, and
+// holds the run's whole sound: rendered from the preset alone, the clip sounds the same.
+TEST_F (Render, SavedPresetJoinsTheLibraryAndSoundsLikeTheRun)
+{
+    const auto library = folder.getChildFile ("Library");
+    ASSERT_TRUE (library.createDirectory());
+    const auto r = run ({ "-o", "run.wav", "--library", library.getFullPathName(), "--preset", factoryLibrary + "/Guitar/Warm Crunch.pmt",
+                          "--set", "OUTPUT-SLOT1=0.25", "--save-preset", "My Sounds/Quiet Crunch" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto saved = library.getChildFile ("My Sounds").getChildFile ("Quiet Crunch.pmt");
+    EXPECT_TRUE (r.output.contains ("preset -> " + saved.getFullPathName())) << r.output;
+
+    const PresetManager presets (nullptr, library);
+    EXPECT_EQ (presets.getFolderNames(), juce::StringArray ("My Sounds"));
+    EXPECT_EQ (presets.getPresetNames (0), juce::StringArray ("Quiet Crunch.pmt"));
+
+    ASSERT_EQ (run ({ "-o", "preset.wav", "--preset", saved.getFullPathName() }).exitCode, 0);
+    EXPECT_EQ (bytesOf (folder.getChildFile ("preset.wav")), bytesOf (folder.getChildFile ("run.wav")));
 }
 
 // The renderer must be a host like any other: the same processor, the same parameter

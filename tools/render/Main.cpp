@@ -49,6 +49,9 @@ const char* const usage =
     "  --tempo BPM             the host tempo for synced delays (default 120)\n"
     "  --tail SECONDS          render this long past the end of the input, for echoes and reverb\n"
     "  --save-state FILE       also write the resulting state, to reload with --state\n"
+    "  --save-preset CAT/NAME  also save the resulting settings as preset NAME of category CAT in\n"
+    "                          your own library, ~/.config/Fretwerk/Presets/CAT/NAME.pmt (or in the\n"
+    "                          one --library names), where every format's preset menu lists it\n"
     "  --list                  print every parameter with its value and the pedals, then stop\n"
     "  --list-programs         print which preset each MIDI program number loads, then stop\n"
     "  --snapshot FILE.png     paint the plug-in window for the resulting state instead of rendering\n"
@@ -122,6 +125,7 @@ struct Options
     int blockSize = 512;
     double tailSeconds = 0.0;
     juce::File saveState;
+    juce::File savePreset;
     juce::File snapshot;
     float snapshotScale = 1.0f;
     bool list = false;
@@ -146,6 +150,7 @@ Options parseArguments (const juce::StringArray& args)
     Options o;
     o.output = fileArgument ("out/render.wav");
     bool haveInput = false;
+    juce::String presetName;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -166,6 +171,7 @@ Options parseArguments (const juce::StringArray& args)
         else if (arg == "--preset")                 o.presetsAndStates.push_back ({ false, fileArgument (value()) });
         else if (arg == "--state")                  o.presetsAndStates.push_back ({ true, fileArgument (value()) });
         else if (arg == "--save-state")             o.saveState = fileArgument (value());
+        else if (arg == "--save-preset")            presetName = value();
         else if (arg == "--rate")                   o.rate = parseNumber (value(), "sample rate", 8000.0, 384000.0);
         else if (arg == "--block")                  o.blockSize = parseInteger (value(), "block size", 1, 65536);
         else if (arg == "--tempo")                  o.tempo = parseNumber (value(), "tempo", 1.0, 999.0);
@@ -251,6 +257,16 @@ Options parseArguments (const juce::StringArray& args)
         badArgument ("--rate applies only to the built-in clip; a file is rendered at its own rate");
     if (o.snapshot != juce::File() && o.snapshot.getFileExtension().toLowerCase() != ".png")
         badArgument ("--snapshot expects a .png file name");
+    if (presetName.isNotEmpty())
+    {
+        // Saved where the plug-ins look for the user's own presets, unless told otherwise.
+        const auto library = o.library != juce::File() ? o.library : PresetManager::getUserRootFolder();
+        if (presetName.containsChar ('/'))
+            o.savePreset = PresetManager::presetFileIn (library, presetName.upToFirstOccurrenceOf ("/", false, false),
+                                                        presetName.fromFirstOccurrenceOf ("/", false, false));
+        if (o.savePreset == juce::File())
+            badArgument ("--save-preset expects CATEGORY/NAME, such as \"Guitar/My Lead\", not '" + presetName + "'");
+    }
     return o;
 }
 
@@ -552,7 +568,7 @@ RenderLevels render (FretwerkAudioProcessor& processor, InputAudio& input, Rende
 // nothing and leaves every file as it was.
 struct Destinations
 {
-    std::optional<FileChecks::Destination> output, state, snapshot;
+    std::optional<FileChecks::Destination> output, state, preset, snapshot;
 };
 
 Destinations checkDestinations (const Options& o)
@@ -571,6 +587,8 @@ Destinations checkDestinations (const Options& o)
                                         : FileChecks::checkDestination (o.output, "-o", o.input);
     if (o.saveState != juce::File())
         d.state = FileChecks::checkDestination (o.saveState, "--save-state", o.input);
+    if (o.savePreset != juce::File())
+        d.preset = FileChecks::checkDestination (o.savePreset, "--save-preset", o.input);
     return d;
 }
 
@@ -621,9 +639,19 @@ int run (const juce::StringArray& args)
         writeWhole (*destinations.state, state.getData(), state.getSize());
     }
 
+    if (destinations.preset)
+    {
+        // Through the library's own save, as the plug-in window's "save as..." writes a preset.
+        const auto& file = destinations.preset->file;
+        if (! file.getParentDirectory().createDirectory() || ! processor.presetManager->savePreset (file))
+            fail ("cannot save the preset " + destinations.preset->describe() + "; check that its folder is writable");
+    }
+
     // Standard output may carry the WAV itself, and nothing else.
-    (output.standardOutput ? std::cerr : std::cout)
-        << input.name << ": " << levels.input.describe() << " -> " << output.describe() << ": " << levels.output.describe() << "\n";
+    auto& report = output.standardOutput ? std::cerr : std::cout;
+    report << input.name << ": " << levels.input.describe() << " -> " << output.describe() << ": " << levels.output.describe() << "\n";
+    if (destinations.preset)
+        report << "preset -> " << destinations.preset->describe() << "\n";
     return 0;
 }
 } // namespace

@@ -109,9 +109,10 @@ install: dist
 	    cp -R dist/vst3-presets/Velmora/Fretwerk/. "$(DESTDIR)$(VST3PRESETDIR)/Velmora/Fretwerk/" && \
 	    echo "install: VST3 presets -> $(DESTDIR)$(VST3PRESETDIR)/Velmora/Fretwerk"; \
 	fi
-	@if [ -d presets ]; then \
+	@# The VST2 library's presets, as dist laid them out beside it (the bundles hold their own).
+	@if [ -d dist/vst/Fretwerk/Presets ]; then \
 	    install -d "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets" && \
-	    cp -R presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \
+	    cp -R dist/vst/Fretwerk/Presets/. "$(DESTDIR)$(VSTDIR)/Fretwerk/Presets/" && \
 	    echo "install: presets -> $(DESTDIR)$(VSTDIR)/Fretwerk/Presets"; \
 	fi
 	@# The desktop entry, the icons and the manual pages (applications/, icons/hicolor/,

@@ -21,7 +21,7 @@ endif
 BINDIR  ?= $(PREFIX)/bin
 DATADIR ?= $(PREFIX)/share
 
-.PHONY: all setup configure build demo test bench bench-peers dist install docs windows windows-x64 windows-x86 clean \
+.PHONY: all setup configure build demo test bench bench-peers dist install deb deb-test docs windows windows-x64 windows-x86 clean \
         test-asan test-tsan torture torture-short fuzz
 
 all: build
@@ -120,6 +120,20 @@ install: dist
 	@# its preset library itself, on its first start.
 	install -d "$(DESTDIR)$(DATADIR)"
 	cp -R dist/share/. "$(DESTDIR)$(DATADIR)/"
+
+# The Debian package dist/fretwerk_<version>_<arch>.deb: what `make install PREFIX=/usr` puts
+# in place, assembled with dpkg's tools and checked with lintian (scripts/deb says why not with
+# debhelper). deb-test installs it on this machine, uses it and removes it again: only for a
+# throw-away machine, so it asks for CI=1 or FRETWERK_DEB_TEST=1 (scripts/test-deb).
+DEBWORK := build/deb
+deb:
+	./scripts/setup-deb
+	rm -rf $(DEBWORK)
+	$(MAKE) --no-print-directory install PREFIX=/usr DESTDIR=$(CURDIR)/$(DEBWORK)/debian/fretwerk
+	./scripts/deb $(DEBWORK)
+
+deb-test: deb
+	./scripts/test-deb dist/fretwerk_*.deb
 
 # Screenshots, measured responses and sound examples under docs/ (their output is committed).
 docs: configure

@@ -133,7 +133,7 @@ deb:
 	./scripts/deb $(DEBWORK)
 
 deb-test: deb
-	./scripts/test-deb dist/fretwerk_*.deb
+	./scripts/test-deb dist/fretwerk_*.deb $(BUILD)
 
 # Screenshots, measured responses and sound examples under docs/ (their output is committed).
 docs: configure

@@ -15,6 +15,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,6 +26,14 @@ namespace
 using presetsound::FactoryPreset;
 
 const std::string pluginUri = FRETWERK_LV2_URI;
+
+// The built bundle, or another copy a host would meet, such as the one the Debian package
+// installs (named by FRETWERK_LV2_BUNDLE in the environment; scripts/test-deb).
+std::string bundlePath()
+{
+    const char* other = std::getenv ("FRETWERK_LV2_BUNDLE");
+    return other != nullptr && *other != '\0' ? other : FRETWERK_LV2_BUNDLE;
+}
 
 // The plug-in maps URIs from its own threads as well.
 class UridMap
@@ -152,7 +161,7 @@ protected:
     static void SetUpTestSuite()
     {
         world = lilv_world_new();
-        const Node bundle (lilv_new_file_uri (world, nullptr, FRETWERK_LV2_BUNDLE "/"));
+        const Node bundle (lilv_new_file_uri (world, nullptr, (bundlePath() + "/").c_str()));
         lilv_world_load_bundle (world, bundle.get());
         const Node uri (lilv_new_uri (world, pluginUri.c_str()));
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.get());
@@ -166,7 +175,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE (plugin, nullptr) << "no " << pluginUri << " in " << FRETWERK_LV2_BUNDLE;
+        ASSERT_NE (plugin, nullptr) << "no " << pluginUri << " in " << bundlePath();
     }
 
     static Node uri (const char* u) { return Node (lilv_new_uri (world, u)); }

@@ -335,9 +335,7 @@ bool FretwerkAudioProcessor::loadRequestedProgram()
             slot.getCurrentGadget().requestImpulseAhead();
 
         updateHostDisplay();
-        if (wrapperType == wrapperType_LV2)
-            for (int i = 0; i < ParameterBank::numParameters; ++i)
-                sendParamChangeMessageToListeners (i, parameters.values[(size_t) i]);
+        tellLv2HostEveryValue();
         programLoaded.sendChangeMessage();
     }
 
@@ -532,13 +530,15 @@ bool FretwerkAudioProcessor::restoreState (const void* data, int sizeInBytes)
     applyAllParameters();
     sendChangeMessage();
 
-    // An LV2 host knows our values only from the property changes the plug-in reports after
-    // each run; it has no call that reads them back after a restore. The other formats read
-    // them back themselves (and a VST2 host would record these reports as automation).
+    tellLv2HostEveryValue();
+    return readable;
+}
+
+void FretwerkAudioProcessor::tellLv2HostEveryValue()
+{
     if (wrapperType == wrapperType_LV2)
         for (int i = 0; i < ParameterBank::numParameters; ++i)
             sendParamChangeMessageToListeners (i, parameters.values[(size_t) i]);
-    return readable;
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

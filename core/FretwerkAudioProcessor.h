@@ -139,6 +139,10 @@ private:
     Relaxed<int> programCount { 0 };   // presets a program number can reach
     PresetSwitch presetSwitch;
     void countPrograms();
+    // An LV2 host has no call that reads values back: after a restore or a preset switch it
+    // learns them only from reports (other formats read them back, and a VST2 host would
+    // record the reports as automation).
+    void tellLv2HostEveryValue();
 
     // The audio thread only marks which parameters MIDI changed (the values themselves are in
     // the parameter bank): telling the host there would take the framework's listener lock.

@@ -99,6 +99,24 @@ int parseInteger (const juce::String& text, const juce::String& what, int lo, in
     return (int) v;
 }
 
+// A MIDI message given as fields separated by colons, the first its sample position.
+juce::StringArray timedMessage (const juce::String& option, const juce::String& text, const char* form, int numFields)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, ":", {});
+    if (parts.size() != numFields)
+        badArgument (option + " expects " + form + ", got '" + text + "'");
+    return parts;
+}
+
+juce::int64 parseSamplePosition (const juce::String& text)
+{
+    const double sample = parseNumber (text, "sample position", 0.0, 1.0e12);
+    if (sample != std::floor (sample))
+        badArgument ("bad sample position '" + text + "' (expected a whole number)");
+    return (juce::int64) sample;
+}
+
 struct ControlChange
 {
     juce::int64 sample;
@@ -200,29 +218,15 @@ Options parseArguments (const juce::StringArray& args)
         }
         else if (arg == "--cc")
         {
-            const auto text = value();
-            juce::StringArray parts;
-            parts.addTokens (text, ":", {});
-            if (parts.size() != 3)
-                badArgument ("--cc expects SAMPLE:CC:VALUE, got '" + text + "'");
-            const double sample = parseNumber (parts[0], "sample position", 0.0, 1.0e12);
-            if (sample != std::floor (sample))
-                badArgument ("bad sample position '" + parts[0] + "' (expected a whole number)");
-            o.controlChanges.push_back ({ (juce::int64) sample,
+            const auto parts = timedMessage (arg, value(), "SAMPLE:CC:VALUE", 3);
+            o.controlChanges.push_back ({ parseSamplePosition (parts[0]),
                                           parseInteger (parts[1], "controller", 0, 127),
                                           parseInteger (parts[2], "controller value", 0, 127) });
         }
         else if (arg == "--program")
         {
-            const auto text = value();
-            juce::StringArray parts;
-            parts.addTokens (text, ":", {});
-            if (parts.size() != 2)
-                badArgument ("--program expects SAMPLE:N, got '" + text + "'");
-            const double sample = parseNumber (parts[0], "sample position", 0.0, 1.0e12);
-            if (sample != std::floor (sample))
-                badArgument ("bad sample position '" + parts[0] + "' (expected a whole number)");
-            o.programChanges.push_back ({ (juce::int64) sample, parseInteger (parts[1], "program", 0, 127) });
+            const auto parts = timedMessage (arg, value(), "SAMPLE:N", 2);
+            o.programChanges.push_back ({ parseSamplePosition (parts[0]), parseInteger (parts[1], "program", 0, 127) });
         }
         else if (arg == "--library")
         {

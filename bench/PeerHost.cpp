@@ -1,8 +1,7 @@
 // A small LV2 host that times our own LV2 build against established LV2 effects of the same
 // kinds, all fed the same guitar clip at 48 kHz in 128-frame blocks, one after another in one
-// run. Only the plug-ins' run calls are timed (CPU time of this thread), plus whatever CPU
-// time other threads of the process spend meanwhile, which is where a plug-in's own worker
-// threads show up.
+// run. A stretch of run calls is timed as a whole by the CPU time of the process (so a
+// plug-in's own worker threads count), less the host's own work on the same stretch.
 //
 //   fretwerk_peers BUNDLE_DIR [--markdown FILE] [--seconds S] [--rounds N]
 //
@@ -46,13 +45,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
 constexpr int atomCapacity = 65536;
-
-double threadCpu()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1e-9 * (double) ts.tv_nsec;
-}
 
 double processCpu()
 {
@@ -485,12 +477,22 @@ struct Runner
         }
     }
 
-    // Processes numBlocks blocks; returns the CPU seconds of the run calls plus the CPU time
-    // of any other thread of the process in the same span.
+    // Processes numBlocks blocks; returns the CPU seconds of the whole process over the span
+    // (the run calls and any other thread of the process, which is where a plug-in's own worker
+    // threads show up) less the same loop without the run calls. The span is timed as a whole:
+    // reading a thread's CPU clock is a system call that costs about as much as a cheap
+    // plug-in's block, and timing each call would charge it to every plug-in once per
+    // instance and block.
     double run (Entry& e, int numBlocks, bool compare = false)
     {
-        double runCpu = 0.0;
-        const double processStart = processCpu(), threadStart = threadCpu();
+        const double hostOnly = loop (e, numBlocks, false, false);
+        return std::max (0.0, loop (e, numBlocks, true, compare) - hostOnly);
+    }
+
+    double loop (Entry& e, int numBlocks, bool callPlugins, bool compare)
+    {
+        const size_t startPosition = position;
+        const double start = processCpu();
         for (int b = 0; b < numBlocks; ++b)
         {
             nextInput();
@@ -504,15 +506,15 @@ struct Runner
                 if (! split && inst.audioIn.size() >= 2)
                     std::copy (right.begin(), right.end(), inst.audioIn[1].begin());
                 host.prepareAtoms (inst);
+                if (! callPlugins)
+                    continue;
 
-                const double t0 = threadCpu();
                 lilv_instance_run (inst.lilv, blockSize);
                 if (inst.worker != nullptr && inst.worker->work_response != nullptr)
                     for (auto& r : inst.responses)
                         inst.worker->work_response (lilv_instance_get_handle (inst.lilv), (uint32_t) r.size(), r.data());
                 if (inst.worker != nullptr && inst.worker->end_run != nullptr)
                     inst.worker->end_run (lilv_instance_get_handle (inst.lilv));
-                runCpu += threadCpu() - t0;
                 inst.responses.clear();
                 if (compare && ! inst.audioOut.empty())
                     for (int i = 0; i < blockSize; ++i)
@@ -524,8 +526,11 @@ struct Runner
                     }
             }
         }
-        const double others = (processCpu() - processStart) - (threadCpu() - threadStart);
-        return runCpu + std::max (0.0, others);
+        const double spent = processCpu() - start;
+        // The host-only pass leaves the clip where it found it, so the plug-ins hear every block.
+        if (! callPlugins)
+            position = startPosition;
+        return spent;
     }
 };
 
@@ -851,8 +856,8 @@ std::string report (const std::vector<Entry>& entries, int rounds, double audioS
         << "Every plug-in ran in this host, one after another, on the same guitar clip (its 44.1 kHz "
            "samples fed at 48 kHz), 128-frame blocks, all controls at their defaults (ours: the gadget's "
            "defaults in slot 1, the other slots off; peers that need an impulse file get the first 896 "
-           "frames of our impulse 0). Figures are CPU time of the run calls plus any other thread of the "
-           "process meanwhile, in percent of one core per second of stereo audio, the cheapest of "
+           "frames of our impulse 0). Figures are the CPU time of the process over a stretch of run calls "
+           "(worker threads included) less the host's own work on the same stretch, in percent of one core per second of stereo audio, the cheapest of "
         << rounds << " rounds of " << fixed (audioSeconds, 1) << " s each. Ours runs through the "
            "framework's LV2 client: \"raw\" includes the client's own cost per block (" << fixed (overhead, 3)
         << " % with every slot off), \"net\" subtracts it. The tube is measured as the default gadget "

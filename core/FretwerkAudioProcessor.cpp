@@ -3,9 +3,10 @@
 #include "StateChunk.h"
 #include "UserOptions.h"
 
+#include "gadgets/dsp/simd/Float4.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -28,19 +29,25 @@ void applyGain (float* samples, int numSamples, float gain)
         samples[i] *= gain;
 }
 
-// True when every sample is a number. Reads the exponent bits rather than comparing floats,
-// which keeps the loop branch-free and vectorisable: a scan costs far less than the gadget
-// that produced the block.
+// True when every sample is a number: x * 0 is zero for every number and NaN for an infinity
+// or a NaN, and a NaN makes any sum it joins unequal to zero. Two sums of four lanes keep the
+// scan at a fraction of a cycle per sample, a small part of what the cheapest gadget costs.
 bool allFinite (const float* samples, int numSamples) noexcept
 {
-    std::uint32_t bad = 0;
-    for (int i = 0; i < numSamples; ++i)
+    using dsp::Float4;
+    const Float4 zero = Float4::zero();
+    Float4 even = zero, odd = zero;
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
     {
-        std::uint32_t bits;
-        std::memcpy (&bits, samples + i, sizeof (bits));
-        bad |= static_cast<std::uint32_t> ((bits & 0x7f800000u) == 0x7f800000u);
+        even = even + Float4::load (samples + i) * zero;
+        odd = odd + Float4::load (samples + i + 4) * zero;
     }
-    return bad == 0;
+    float rest = 0.0f;
+    for (; i < numSamples; ++i)
+        rest += samples[i] * 0.0f;
+    const Float4 sum = even + odd;
+    return sum.lane (0) + sum.lane (1) + sum.lane (2) + sum.lane (3) + rest == 0.0f;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "VuMeter.h"
 
+#include "gadgets/dsp/simd/Float4.h"
+
 #include <cmath>
 
 void SimpleVuMeter::prepare (double newSampleRate)
@@ -16,56 +18,74 @@ void SimpleVuMeter::reset()
     peakEnvelope = 0.0f;
 }
 
+namespace
+{
+using dsp::Float4;
+
+// One sample's step of the follower, on a non-negative envelope x and with a = |sample|, is
+// max (a, r x + (1 - r) a): the attack is instant, so the envelope is either the new peak or
+// the release toward it, whichever is larger. Steps of that form compose into one of the same
+// form, max (A, R x + B). The block is cut into four quarters that are folded side by side, one
+// per lane of a vector, and the four folded steps then advance the envelope in order. The
+// result differs from the sample-by-sample chain only by rounding; a NaN or an infinity
+// anywhere reaches B and with it the end of the block.
+struct FoldedQuarters
+{
+    Float4 top = Float4::zero(), scale = Float4::fill (1.0f), offset = Float4::zero();
+
+    FoldedQuarters (const float* samples, int quarter, float release) noexcept
+    {
+        const Float4 r = Float4::fill (release), g = Float4::fill (1.0f - release);
+        const float* const q[4] = { samples, samples + quarter, samples + 2 * quarter, samples + 3 * quarter };
+        for (int i = 0; i < quarter; i += 4)
+        {
+            // Four samples of each quarter, turned so that each vector holds one sample of
+            // every quarter.
+            Float4 c[4] = { Float4::load (q[0] + i), Float4::load (q[1] + i), Float4::load (q[2] + i), Float4::load (q[3] + i) };
+            dsp::transpose (c[0], c[1], c[2], c[3]);
+            for (const Float4 x : c)
+            {
+                const Float4 a = dsp::magnitude (x);
+                const Float4 b = g * a;
+                top = dsp::higherOf (a, r * top + b);
+                scale = r * scale;
+                offset = r * offset + b;
+            }
+        }
+    }
+
+    float advance (float env) const noexcept
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float t = scale.lane (lane) * env + offset.lane (lane);
+            const float a = top.lane (lane);
+            env = a > t ? a : t;
+        }
+        return env;
+    }
+};
+} // namespace
+
 void SimpleVuMeter::process (const float* samples, int numSamples)
 {
     if (! prepared)
         return;
 
     float env = peakEnvelope;
-    if (peakAttack == 0.0f && numSamples >= 64)
+    int done = 0;
+    if (peakAttack == 0.0f && numSamples >= 32)
     {
-        // Each sample is one step of a chain, env = max (a, r env + (1 - r) a), so a long block
-        // costs the chain's latency per sample. Steps of this form compose into one of the
-        // same form, max (A, R x + B): the second half of the block is folded into such a
-        // step while the first half runs, and both chains advance side by side. The result
-        // differs from the sample-by-sample chain only by rounding. A NaN anywhere still
-        // reaches the end and clears the envelope below.
-        const int half = numSamples / 2;
-        const float r = peakRelease, g = 1.0f - peakRelease;
-        float A = 0.0f, R = 1.0f, B = 0.0f;   // the identity on non-negative values
-        for (int i = 0; i < half; ++i)
-        {
-            const float a = std::abs (samples[i]);
-            const float k = a > env ? peakAttack : peakRelease;
-            env = k * env + (1.0f - k) * a;
-
-            const float c = std::abs (samples[half + i]);
-            const float b = g * c;
-            const float t = r * A + b;
-            A = c > t ? c : t;
-            R = r * R;
-            B = r * B + b;
-        }
-        for (int i = 2 * half; i < numSamples; ++i)
-        {
-            const float c = std::abs (samples[i]);
-            const float b = g * c;
-            const float t = r * A + b;
-            A = c > t ? c : t;
-            R = r * R;
-            B = r * B + b;
-        }
-        const float t = R * env + B;
-        env = A > t ? A : t;
+        // Sample by sample, the chain's latency is paid for every sample of the block.
+        const int quarter = numSamples / 16 * 4;
+        env = FoldedQuarters (samples, quarter, peakRelease).advance (env);
+        done = 4 * quarter;
     }
-    else
+    for (int i = done; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float a = std::abs (samples[i]);
-            const float k = a > env ? peakAttack : peakRelease;
-            env = k * env + (1.0f - k) * a;
-        }
+        const float a = std::abs (samples[i]);
+        const float k = a > env ? peakAttack : peakRelease;
+        env = k * env + (1.0f - k) * a;
     }
 
     // The input meter sees the host's samples as they come; one NaN or infinity would

@@ -151,18 +151,27 @@ TEST_F (GuardFixture, OnlyTheFaultySlotIsReset)
 TEST_F (GuardFixture, NonFiniteHostInputNeverLeaves)
 {
     p.setParameter (ParameterBank::indexOf (0, ParameterBank::enabled), 0.0f);
-    fill (0.5f);
-    buffer.setSample (1, 7, notANumber);
-    p.processBlock (buffer, midi);
-    EXPECT_TRUE (outputIsSilent());
 
-    fill (0.5f);
-    buffer.setSample (0, 7, infinity);
-    p.processBlock (buffer, midi);
-    EXPECT_TRUE (outputIsSilent());
-    p.meters[0].computeLevels();
-    EXPECT_EQ (p.meters[0].levelDb.load(), -200.0f);
+    // Anywhere in a block, and in blocks whose length the scan does not divide evenly.
+    struct Case { int length, channel, position; float value; };
+    for (const Case c : { Case { 256, 1, 7, notANumber }, Case { 256, 0, 7, infinity }, Case { 256, 0, 0, -infinity },
+                          Case { 256, 1, 255, notANumber }, Case { 37, 0, 31, infinity }, Case { 37, 1, 32, notANumber },
+                          Case { 37, 0, 36, notANumber }, Case { 5, 1, 4, infinity } })
+    {
+        buffer.setSize (2, c.length, false, false, true);
+        fill (0.5f);
+        buffer.setSample (c.channel, c.position, c.value);
+        p.processBlock (buffer, midi);
+        EXPECT_TRUE (outputIsSilent()) << c.length << " " << c.position;
+        // The input meter reads the left channel as it comes, and starts again from silence.
+        if (c.channel == 0)
+        {
+            p.meters[0].computeLevels();
+            EXPECT_EQ (p.meters[0].levelDb.load(), -200.0f) << c.length << " " << c.position;
+        }
+    }
 
+    buffer.setSize (2, 256, false, false, true);
     fill (0.5f);
     p.processBlock (buffer, midi);
     p.meters[0].computeLevels();

@@ -73,7 +73,7 @@ TEST (VuMeter, LongBlocksFollowTheSampleBySampleEnvelope)
 {
     for (double rate : { 8000.0, 48000.0, 192000.0 })
     {
-        for (int length : { 63, 64, 65, 128, 1001, 4096, 16384 })
+        for (int length : { 31, 32, 33, 63, 64, 65, 128, 1001, 4096, 16384 })
         {
             SimpleVuMeter m;
             m.prepare (rate);
@@ -102,7 +102,7 @@ TEST (VuMeter, LongBlocksFollowTheSampleBySampleEnvelope)
                 EXPECT_NEAR (m.peakEnvelope.load(), reference, 1e-6f * reference + 1e-12f) << rate << " Hz, " << length;
             }
 
-            for (int where : { 3, length - 2 })
+            for (int where : { 3, length / 2, length - 2 })
             {
                 std::vector<float> poisoned (block);
                 poisoned[(size_t) where] = std::nanf ("");

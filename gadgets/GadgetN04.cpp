@@ -2,6 +2,7 @@
 #include "WideLoopsBuild.h"
 
 #include "dsp/CornerLimit.h"
+#include "dsp/simd/Float4.h"
 
 GadgetN04::GadgetN04()
     : WideLoops ("Zed Iveridi", 3, 3, { "Amount", "Down", "Filter", "" }, { 0.0f, 0.0f, 1.0f, 0.5f })
@@ -88,7 +89,33 @@ void GadgetN04::render (float* left, float* right, int n, float) noexcept
     const auto clip = [] (float x) { return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x); };
     const bool shaping = amount > 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    // Without bit reduction or hold every sample stands alone: clipped, and shaped when the
+    // knob is up, four at a time. The same operations give the same samples.
+    int i = 0;
+    if (bitShift == 0 && holdLength == 1)
+    {
+        using dsp::Float4;
+        const Float4 gain = Float4::fill (g), one = Float4::fill (1.0f), minusOne = Float4::fill (-1.0f);
+        const Float4 k = Float4::fill (shaperK), kPlusOne = Float4::fill (shaperK + 1.0f);
+        for (; i + 4 <= n; i += 4)
+        {
+            for (float* channel : { left, right })
+            {
+                Float4 y = dsp::lowerOf (dsp::higherOf (gain * Float4::load (channel + i), minusOne), one);
+                if (shaping)
+                    y = kPlusOne * y / (k * dsp::magnitude (y) + one);
+                y.store (channel + i);
+            }
+        }
+        if (i > 0)
+        {
+            outLeft = left[i - 1];
+            outRight = right[i - 1];
+            holdCounter = 0;
+        }
+    }
+
+    for (; i < n; ++i)
     {
         const float xL = clip (g * left[i]);
         const float xR = clip (g * right[i]);

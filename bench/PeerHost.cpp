@@ -865,9 +865,13 @@ std::string report (const std::vector<Entry>& entries, int rounds, double audioS
         << "| kind | plug-in | channels | CPU % raw | CPU % net | Fretwerk net / this |\n|---|---|---|---:|---:|---:|\n";
 
     std::ostringstream targets;
-    targets << "\n### Targets against the peers (net figures)\n\n"
-            << "| kind | Fretwerk net % | peers' median % | cheapest peer % | at or below median | at most 2x cheapest |\n"
-            << "|---|---:|---:|---:|:---:|:---:|\n";
+    // "Raw" is what a user pays for one instance doing this kind of work; for the tube that is
+    // the client and the tube stage alone, without the gadget it was measured behind.
+    targets << "\n### Targets against the peers\n\n"
+            << "Net: Fretwerk's figure without the client's cost per block; raw: with it, as a user pays it.\n\n"
+            << "| kind | Fretwerk net % | Fretwerk raw % | peers' median % | cheapest peer % | net at or below median | net at most 2x cheapest | raw at or below cheapest |\n"
+            << "|---|---:|---:|---:|---:|:---:|:---:|:---:|\n";
+    int rawMet = 0, rawKinds = 0;
 
     for (size_t i = 0; i < entries.size();)
     {
@@ -876,6 +880,7 @@ std::string report (const std::vector<Entry>& entries, int rounds, double audioS
         double net = raw < 0.0 || overhead < 0.0 ? -1.0 : std::max (0.0, raw - overhead);
         if (mine.kind == "tube")
             net = raw < 0.0 || defaultGadget < 0.0 ? -1.0 : std::max (0.0, raw - defaultGadget);
+        const double paid = mine.kind == "tube" ? (net < 0.0 || overhead < 0.0 ? -1.0 : overhead + net) : raw;
         std::vector<double> peerCosts;
         size_t j = i + 1;
         out << "| " << mine.kind << " | **" << mine.label << "** | " << mine.note << " | " << fixed (raw, 3) << " | "
@@ -904,13 +909,18 @@ std::string report (const std::vector<Entry>& entries, int rounds, double audioS
             const size_t n = peerCosts.size();
             const double median = n % 2 ? peerCosts[n / 2] : 0.5 * (peerCosts[n / 2 - 1] + peerCosts[n / 2]);
             const double cheapest = peerCosts.front();
-            targets << "| " << mine.kind << " | " << fixed (net, 3) << " | " << fixed (median, 3) << " | " << fixed (cheapest, 3)
-                    << " | " << (net <= median ? "yes" : "no") << " | " << (net <= 2.0 * cheapest ? "yes" : "no") << " |\n";
+            const bool rawBelow = paid >= 0.0 && paid <= cheapest;
+            rawMet += rawBelow ? 1 : 0;
+            ++rawKinds;
+            targets << "| " << mine.kind << " | " << fixed (net, 3) << " | " << fixed (paid, 3) << " | " << fixed (median, 3) << " | "
+                    << fixed (cheapest, 3) << " | " << (net <= median ? "yes" : "no") << " | " << (net <= 2.0 * cheapest ? "yes" : "no")
+                    << " | " << (rawBelow ? "yes" : "no") << " |\n";
         }
         else
-            targets << "| " << mine.kind << " | " << fixed (net, 3) << " | - | - | no peer | no peer |\n";
+            targets << "| " << mine.kind << " | " << fixed (net, 3) << " | " << fixed (paid, 3) << " | - | - | no peer | no peer | no peer |\n";
         i = j;
     }
+    targets << "\nRaw at or below the cheapest peer: " << rawMet << " of " << rawKinds << " kinds.\n";
     return out.str() + targets.str();
 }
 } // namespace

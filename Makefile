@@ -21,7 +21,7 @@ endif
 BINDIR  ?= $(PREFIX)/bin
 DATADIR ?= $(PREFIX)/share
 
-.PHONY: all setup configure build demo test bench bench-peers dist install deb deb-test docs windows windows-x64 windows-x86 clean \
+.PHONY: all setup configure build demo test bench bench-peers bench-profile dist install deb deb-test docs windows windows-x64 windows-x86 clean \
         test-asan test-tsan torture torture-short fuzz
 
 all: build
@@ -66,6 +66,16 @@ bench-peers: configure
 	cmake $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_peers Fretwerk_LV2
 	./scripts/bench $(BUILD) peers
+
+# Instructions per block by function for each way the format bench reaches the plug-in
+# (callgrind; scripts/setup-profile installs valgrind). PROFILE_CHAIN=default profiles the
+# default chain instead of the idle instance.
+PROFILE_CHAIN ?= idle
+bench-profile: configure
+	./scripts/setup-profile
+	@if ! ninja -C $(BUILD) -t targets all 2>/dev/null | grep -q '^fretwerk_formats:'; then cmake $(BUILD) >/dev/null; fi
+	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_formats
+	./scripts/profile-formats $(BUILD) $(PROFILE_CHAIN)
 
 # The unit suite under the address, leak and undefined-behaviour sanitizers.
 test-asan: setup

@@ -21,7 +21,7 @@ endif
 BINDIR  ?= $(PREFIX)/bin
 DATADIR ?= $(PREFIX)/share
 
-.PHONY: all setup configure build demo test bench bench-peers dist install deb deb-test docs windows windows-x64 windows-x86 clean \
+.PHONY: all setup configure build demo test bench bench-peers bench-profile dist install deb deb-test docs windows windows-x64 windows-x86 clean \
         test-asan test-tsan torture torture-short fuzz
 
 all: build
@@ -42,14 +42,21 @@ demo: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Benchmarks: the peer comparison joins in when scripts/setup-bench has installed its
-# packages; bench-peers installs them and runs only the comparison.
-BENCH_TARGETS = fretwerk_bench $(shell pkg-config --exists lilv-0 2>/dev/null && echo fretwerk_peers Fretwerk_LV2)
+# Benchmarks: the format comparison joins in when the build has the plug-in targets (building
+# it builds the VST2 library and the VST3 bundle it loads), the peer comparison when
+# scripts/setup-bench has installed its packages; bench-peers installs them and runs only the
+# comparison. Whether the build has the format target is asked when the build command runs
+# ($$), after the step below has configured again where needed.
+BENCH_TARGETS = fretwerk_bench \
+    $$(ninja -C $(BUILD) -t targets all 2>/dev/null | grep -q '^fretwerk_formats:' && echo fretwerk_formats) \
+    $(shell pkg-config --exists lilv-0 2>/dev/null && echo fretwerk_peers Fretwerk_LV2)
 
-# A build configured before the peer packages were installed does not know the peer target
-# yet: configure it again first.
+# A build configured before the peer packages were installed, or before the format benchmark
+# existed, does not know their targets yet: configure it again first.
 bench: configure
-	@if pkg-config --exists lilv-0 2>/dev/null && ! ninja -C $(BUILD) -t targets all 2>/dev/null | grep -q '^fretwerk_peers:'; then \
+	@targets=$$(ninja -C $(BUILD) -t targets all 2>/dev/null); \
+	if { pkg-config --exists lilv-0 2>/dev/null && ! echo "$$targets" | grep -q '^fretwerk_peers:'; } \
+	   || { echo "$$targets" | grep -q '^Fretwerk_VST3:' && ! echo "$$targets" | grep -q '^fretwerk_formats:'; }; then \
 	    cmake $(BUILD) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
 	./scripts/bench $(BUILD) all
@@ -59,6 +66,16 @@ bench-peers: configure
 	cmake $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_peers Fretwerk_LV2
 	./scripts/bench $(BUILD) peers
+
+# Instructions per block by function for each way the format bench reaches the plug-in
+# (callgrind; scripts/setup-profile installs valgrind). PROFILE_CHAIN=default profiles the
+# default chain instead of the idle instance.
+PROFILE_CHAIN ?= idle
+bench-profile: configure
+	./scripts/setup-profile
+	@if ! ninja -C $(BUILD) -t targets all 2>/dev/null | grep -q '^fretwerk_formats:'; then cmake $(BUILD) >/dev/null; fi
+	cmake --build $(BUILD) -j $(JOBS) --target fretwerk_formats
+	./scripts/profile-formats $(BUILD) $(PROFILE_CHAIN)
 
 # The unit suite under the address, leak and undefined-behaviour sanitizers.
 test-asan: setup

@@ -1,6 +1,7 @@
 // Audio-thread costs: every gadget, the tube stage, the meters, MIDI learn traffic and the
-// whole processor with its worst chain, at three sample rates and four block sizes. Each
-// benchmark runs a fixed stretch of audio, so the expensive set-up happens once per case.
+// whole processor with its worst chain, at three sample rates and four block sizes, and many
+// processors side by side as a host runs them. Each benchmark runs a fixed stretch of audio,
+// so the expensive set-up happens once per case.
 
 #include "AudioBench.h"
 #include "BenchSupport.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace bench
 {
@@ -177,9 +180,8 @@ void chainCase (benchmark::State& state, double sampleRate, int block)
     processorLoop (state, *p, sampleRate, block, [] (juce::MidiBuffer&) {});
 }
 
-// Sixteen learned controllers move every block (the four controls of each slot), and a learn
-// request is served each block too, with all four slots playing their default gadget.
-void midiCase (benchmark::State& state, double sampleRate, int block, bool traffic)
+// All four slots playing their default gadget, each control learned to a controller of its own.
+std::unique_ptr<FretwerkAudioProcessor> defaultChain (double sampleRate, int block)
 {
     auto p = std::make_unique<FretwerkAudioProcessor>();
     for (int s = 0; s < 4; ++s)
@@ -189,6 +191,14 @@ void midiCase (benchmark::State& state, double sampleRate, int block, bool traff
             p->parameters.setControllerAssignment (ParameterBank::indexOf (s, ParameterBank::prm1 + k), 20 + s * 4 + k);
     }
     p->prepareToPlay (sampleRate, block);
+    return p;
+}
+
+// Sixteen learned controllers move every block (the four controls of each slot), and a learn
+// request is served each block too, with all four slots playing their default gadget.
+void midiCase (benchmark::State& state, double sampleRate, int block, bool traffic)
+{
+    auto p = defaultChain (sampleRate, block);
 
     int counter = 0;
     processorLoop (state, *p, sampleRate, block, [&] (juce::MidiBuffer& midi)
@@ -202,6 +212,51 @@ void midiCase (benchmark::State& state, double sampleRate, int block, bool traff
         p->midiLearnIndex = ParameterBank::indexOf (counter & 3, ParameterBank::input);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 90, counter & 127), 16);
     });
+}
+
+// Several processors with the default chain in one process, run as a host runs its tracks:
+// block k of every instance in turn before block k + 1 of any. Each instance has buffers of its
+// own that the clip is copied into before its block, as a host copies a track's audio in, so
+// the input takes no more memory with more instances and one instance run by this same loop is
+// the fair comparison. The audio of every instance counts, so the figure is per instance: if
+// the instances pushed each other out of the caches it would rise with their number.
+void instancesCase (benchmark::State& state, int count, double sampleRate, int block)
+{
+    std::vector<std::unique_ptr<FretwerkAudioProcessor>> processors;
+    for (int i = 0; i < count; ++i)
+    {
+        processors.push_back (defaultChain (sampleRate, block));
+        waitForProcessor (*processors.back());
+    }
+
+    struct Track
+    {
+        juce::AudioBuffer<float> buffer;
+        SignalCursor cursor;
+    };
+    std::vector<Track> tracks ((size_t) count);
+    for (auto& t : tracks)
+        t.buffer.setSize (2, block);
+
+    juce::MidiBuffer midi;
+    auto round = [&]
+    {
+        for (size_t i = 0; i < tracks.size(); ++i)
+        {
+            auto& t = tracks[i];
+            t.cursor.next (t.buffer.getWritePointer (0), t.buffer.getWritePointer (1), block);
+            processors[i]->processBlock (t.buffer, midi);
+        }
+    };
+
+    for (int64_t i = 0, n = iterationsFor (sampleRate, block, warmUpSeconds); i < n; ++i)
+        round();
+    for (auto _ : state)
+    {
+        round();
+        benchmark::ClobberMemory();
+    }
+    setAudioPerIteration (state, count * block, sampleRate);
 }
 
 double threadCpuSeconds()
@@ -277,5 +332,10 @@ void registerAudioBenchmarks()
             add ("chain/worst-hot" + suffix, rate, block, [=] (benchmark::State& s) { chainCase (s, rate, block); });
         }
     }
+
+    // Only where the targets are judged: sixteen instances take a while to build.
+    for (int count : { 1, manyInstances })
+        add ("instances/" + std::to_string (count) + "/48000/128", 48000.0, 128,
+             [=] (benchmark::State& s) { instancesCase (s, count, 48000.0, 128); });
 }
 } // namespace bench

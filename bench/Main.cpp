@@ -172,6 +172,20 @@ void writeMarkdown (const std::string& path, const std::map<std::string, Result>
     out << "| memory of one more prepared instance: resident | " << fixed (memory.residentMB, 1) << " MB |\n"
         << "| memory of one more prepared instance: heap in use | " << fixed (memory.heapMB, 1) << " MB |\n";
 
+    const auto many = std::to_string (bench::manyInstances);
+    const double alone = percentOf (results, "instances/1/48000/128");
+    const double crowded = percentOf (results, "instances/" + many + "/48000/128");
+    const double crowding = alone > 0.0 && crowded > 0.0 ? crowded / alone : -1.0;
+    out << "\n### Many instances (48 kHz, 128 frames)\n\n"
+        << "Processors with the 4 default slots in one process, run as a host runs its tracks: block k of "
+           "every instance in turn, then block k + 1, each on its own buffers that the clip is copied into "
+           "before its block. CPU time per instance, in the unit of the tables above.\n\n"
+        << "| what | CPU % per instance | against 1 instance alone |\n|---|---:|---:|\n"
+        << "| processor, 4 default slots, no MIDI (the row above, its own loop) | " << percentCell (results, "midi/none/48000/128") << " | |\n"
+        << "| 1 instance alone | " << percentCell (results, "instances/1/48000/128") << " | |\n"
+        << "| " << many << " instances | " << percentCell (results, "instances/" + many + "/48000/128") << " | "
+        << (crowding > 0.0 ? fixed (crowding, 2) : "-") << " |\n";
+
     // Targets this binary can judge on its own; the peer targets follow from the comparison.
     const double chain = percentOf (results, "chain/worst-hot/48000/128");
     out << "\n### Targets (48 kHz, 128 frames)\n\n| target | figure | met |\n|---|---:|:---:|\n";
@@ -205,6 +219,8 @@ void writeMarkdown (const std::string& path, const std::map<std::string, Result>
         << (readyMs >= 0.0 && readyMs < 50.0 ? "yes" : "no") << " |\n";
     out << "| under 40 MB resident per instance | " << fixed (memory.residentMB, 1) << " MB | "
         << (memory.residentMB < 40.0 ? "yes" : "no") << " |\n";
+    out << "| " << many << " instances: cost per instance within 15 % of one instance alone | "
+        << (crowding > 0.0 ? fixed (crowding, 2) : "-") << " | " << (crowding > 0.0 && crowding <= 1.15 ? "yes" : "no") << " |\n";
 }
 } // namespace
 

@@ -180,13 +180,16 @@ void chainCase (benchmark::State& state, double sampleRate, int block)
     processorLoop (state, *p, sampleRate, block, [] (juce::MidiBuffer&) {});
 }
 
-// All four slots playing their default gadget, each control learned to a controller of its own.
-std::unique_ptr<FretwerkAudioProcessor> defaultChain (double sampleRate, int block)
+// All four slots playing one gadget at its defaults (the default gadget unless told), each
+// control learned to a controller of its own.
+std::unique_ptr<FretwerkAudioProcessor> everySlotPlaying (double sampleRate, int block, int gadget = 0)
 {
     auto p = std::make_unique<FretwerkAudioProcessor>();
     for (int s = 0; s < 4; ++s)
     {
         p->setParameter (ParameterBank::indexOf (s, ParameterBank::enabled), 1.0f);
+        if (gadget != 0)
+            setAlgo (*p, s, gadget);
         for (int k = 0; k < 4; ++k)
             p->parameters.setControllerAssignment (ParameterBank::indexOf (s, ParameterBank::prm1 + k), 20 + s * 4 + k);
     }
@@ -198,7 +201,7 @@ std::unique_ptr<FretwerkAudioProcessor> defaultChain (double sampleRate, int blo
 // request is served each block too, with all four slots playing their default gadget.
 void midiCase (benchmark::State& state, double sampleRate, int block, bool traffic)
 {
-    auto p = defaultChain (sampleRate, block);
+    auto p = everySlotPlaying (sampleRate, block);
 
     int counter = 0;
     processorLoop (state, *p, sampleRate, block, [&] (juce::MidiBuffer& midi)
@@ -214,18 +217,18 @@ void midiCase (benchmark::State& state, double sampleRate, int block, bool traff
     });
 }
 
-// Several processors with the default chain in one process, run as a host runs its tracks:
+// Several processors with one chain in one process, run as a host runs its tracks:
 // block k of every instance in turn before block k + 1 of any. Each instance has buffers of its
 // own that the clip is copied into before its block, as a host copies a track's audio in, so
 // the input takes no more memory with more instances and one instance run by this same loop is
 // the fair comparison. The audio of every instance counts, so the figure is per instance: if
 // the instances pushed each other out of the caches it would rise with their number.
-void instancesCase (benchmark::State& state, int count, double sampleRate, int block)
+void instancesCase (benchmark::State& state, int count, int gadget, double sampleRate, int block)
 {
     std::vector<std::unique_ptr<FretwerkAudioProcessor>> processors;
     for (int i = 0; i < count; ++i)
     {
-        processors.push_back (defaultChain (sampleRate, block));
+        processors.push_back (everySlotPlaying (sampleRate, block, gadget));
         waitForProcessor (*processors.back());
     }
 
@@ -266,6 +269,12 @@ double threadCpuSeconds()
     return (double) ts.tv_sec + 1e-9 * (double) ts.tv_nsec;
 }
 } // namespace
+
+std::string instancesCaseName (int gadget, int count)
+{
+    return "instances/" + (gadget == 0 ? std::string ("default") : "algo" + std::to_string (gadget))
+           + "/" + std::to_string (count) + "/48000/128";
+}
 
 const std::array<int, 4>& heaviestGadgets()
 {
@@ -334,8 +343,9 @@ void registerAudioBenchmarks()
     }
 
     // Only where the targets are judged: sixteen instances take a while to build.
-    for (int count : { 1, manyInstances })
-        add ("instances/" + std::to_string (count) + "/48000/128", 48000.0, 128,
-             [=] (benchmark::State& s) { instancesCase (s, count, 48000.0, 128); });
+    for (int gadget : { 0, memoryHeavyGadget })
+        for (int count : { 1, manyInstances })
+            add (instancesCaseName (gadget, count), 48000.0, 128,
+                 [=] (benchmark::State& s) { instancesCase (s, count, gadget, 48000.0, 128); });
 }
 } // namespace bench

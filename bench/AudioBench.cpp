@@ -1,6 +1,7 @@
 // Audio-thread costs: every gadget, the tube stage, the meters, MIDI learn traffic and the
-// whole processor with its worst chain, at three sample rates and four block sizes. Each
-// benchmark runs a fixed stretch of audio, so the expensive set-up happens once per case.
+// whole processor with its worst chain, at three sample rates and four block sizes, and many
+// processors side by side as a host runs them. Each benchmark runs a fixed stretch of audio,
+// so the expensive set-up happens once per case.
 
 #include "AudioBench.h"
 #include "BenchSupport.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace bench
 {
@@ -177,18 +180,28 @@ void chainCase (benchmark::State& state, double sampleRate, int block)
     processorLoop (state, *p, sampleRate, block, [] (juce::MidiBuffer&) {});
 }
 
-// Sixteen learned controllers move every block (the four controls of each slot), and a learn
-// request is served each block too, with all four slots playing their default gadget.
-void midiCase (benchmark::State& state, double sampleRate, int block, bool traffic)
+// All four slots playing one gadget at its defaults (the default gadget unless told), each
+// control learned to a controller of its own.
+std::unique_ptr<FretwerkAudioProcessor> everySlotPlaying (double sampleRate, int block, int gadget = 0)
 {
     auto p = std::make_unique<FretwerkAudioProcessor>();
     for (int s = 0; s < 4; ++s)
     {
         p->setParameter (ParameterBank::indexOf (s, ParameterBank::enabled), 1.0f);
+        if (gadget != 0)
+            setAlgo (*p, s, gadget);
         for (int k = 0; k < 4; ++k)
             p->parameters.setControllerAssignment (ParameterBank::indexOf (s, ParameterBank::prm1 + k), 20 + s * 4 + k);
     }
     p->prepareToPlay (sampleRate, block);
+    return p;
+}
+
+// Sixteen learned controllers move every block (the four controls of each slot), and a learn
+// request is served each block too, with all four slots playing their default gadget.
+void midiCase (benchmark::State& state, double sampleRate, int block, bool traffic)
+{
+    auto p = everySlotPlaying (sampleRate, block);
 
     int counter = 0;
     processorLoop (state, *p, sampleRate, block, [&] (juce::MidiBuffer& midi)
@@ -204,6 +217,51 @@ void midiCase (benchmark::State& state, double sampleRate, int block, bool traff
     });
 }
 
+// Several processors with one chain in one process, run as a host runs its tracks:
+// block k of every instance in turn before block k + 1 of any. Each instance has buffers of its
+// own that the clip is copied into before its block, as a host copies a track's audio in, so
+// the input takes no more memory with more instances and one instance run by this same loop is
+// the fair comparison. The audio of every instance counts, so the figure is per instance: if
+// the instances pushed each other out of the caches it would rise with their number.
+void instancesCase (benchmark::State& state, int count, int gadget, double sampleRate, int block)
+{
+    std::vector<std::unique_ptr<FretwerkAudioProcessor>> processors;
+    for (int i = 0; i < count; ++i)
+    {
+        processors.push_back (everySlotPlaying (sampleRate, block, gadget));
+        waitForProcessor (*processors.back());
+    }
+
+    struct Track
+    {
+        juce::AudioBuffer<float> buffer;
+        SignalCursor cursor;
+    };
+    std::vector<Track> tracks ((size_t) count);
+    for (auto& t : tracks)
+        t.buffer.setSize (2, block);
+
+    juce::MidiBuffer midi;
+    auto round = [&]
+    {
+        for (size_t i = 0; i < tracks.size(); ++i)
+        {
+            auto& t = tracks[i];
+            t.cursor.next (t.buffer.getWritePointer (0), t.buffer.getWritePointer (1), block);
+            processors[i]->processBlock (t.buffer, midi);
+        }
+    };
+
+    for (int64_t i = 0, n = iterationsFor (sampleRate, block, warmUpSeconds); i < n; ++i)
+        round();
+    for (auto _ : state)
+    {
+        round();
+        benchmark::ClobberMemory();
+    }
+    setAudioPerIteration (state, count * block, sampleRate);
+}
+
 double threadCpuSeconds()
 {
     timespec ts {};
@@ -211,6 +269,12 @@ double threadCpuSeconds()
     return (double) ts.tv_sec + 1e-9 * (double) ts.tv_nsec;
 }
 } // namespace
+
+std::string instancesCaseName (int gadget, int count)
+{
+    return "instances/" + (gadget == 0 ? std::string ("default") : "algo" + std::to_string (gadget))
+           + "/" + std::to_string (count) + "/48000/128";
+}
 
 const std::array<int, 4>& heaviestGadgets()
 {
@@ -277,5 +341,11 @@ void registerAudioBenchmarks()
             add ("chain/worst-hot" + suffix, rate, block, [=] (benchmark::State& s) { chainCase (s, rate, block); });
         }
     }
+
+    // Only where the targets are judged: sixteen instances take a while to build.
+    for (int gadget : { 0, memoryHeavyGadget })
+        for (int count : { 1, manyInstances })
+            add (instancesCaseName (gadget, count), 48000.0, 128,
+                 [=] (benchmark::State& s) { instancesCase (s, count, gadget, 48000.0, 128); });
 }
 } // namespace bench

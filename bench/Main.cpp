@@ -172,6 +172,31 @@ void writeMarkdown (const std::string& path, const std::map<std::string, Result>
     out << "| memory of one more prepared instance: resident | " << fixed (memory.residentMB, 1) << " MB |\n"
         << "| memory of one more prepared instance: heap in use | " << fixed (memory.heapMB, 1) << " MB |\n";
 
+    // The same loop with one instance is the comparison for many: both carry the host's copy
+    // of the clip into each instance's buffers.
+    const auto many = std::to_string (bench::manyInstances);
+    auto crowding = [&] (int gadget)
+    {
+        const double alone = percentOf (results, bench::instancesCaseName (gadget, 1));
+        const double crowded = percentOf (results, bench::instancesCaseName (gadget, bench::manyInstances));
+        return alone > 0.0 && crowded > 0.0 ? crowded / alone : -1.0;
+    };
+    out << "\n### Many instances (48 kHz, 128 frames)\n\n"
+        << "Processors in one process, run as a host runs its tracks: block k of every instance in turn, then "
+           "block k + 1, each on its own buffers that the clip is copied into before its block. CPU time per "
+           "instance, in the unit of the tables above, and against one instance run by the same loop. The "
+           "plate reverb in every slot is the chain whose instances crowd each other out of the caches most.\n\n"
+        << "| chain | 1 instance alone | " << many << " instances, per instance | " << many << " against 1 |\n"
+        << "|---|---:|---:|---:|\n";
+    for (int gadget : { 0, bench::memoryHeavyGadget })
+    {
+        const double ratio = crowding (gadget);
+        out << "| " << (gadget == 0 ? std::string ("4 default slots") : "4 x " + names.getGadget (gadget).name.toStdString())
+            << " | " << percentCell (results, bench::instancesCaseName (gadget, 1))
+            << " | " << percentCell (results, bench::instancesCaseName (gadget, bench::manyInstances))
+            << " | " << (ratio > 0.0 ? fixed (ratio, 2) : "-") << " |\n";
+    }
+
     // Targets this binary can judge on its own; the peer targets follow from the comparison.
     const double chain = percentOf (results, "chain/worst-hot/48000/128");
     out << "\n### Targets (48 kHz, 128 frames)\n\n| target | figure | met |\n|---|---:|:---:|\n";
@@ -205,6 +230,10 @@ void writeMarkdown (const std::string& path, const std::map<std::string, Result>
         << (readyMs >= 0.0 && readyMs < 50.0 ? "yes" : "no") << " |\n";
     out << "| under 40 MB resident per instance | " << fixed (memory.residentMB, 1) << " MB | "
         << (memory.residentMB < 40.0 ? "yes" : "no") << " |\n";
+    const double defaultCrowding = crowding (0);
+    out << "| " << many << " instances: cost per instance within 15 % of one instance alone | "
+        << (defaultCrowding > 0.0 ? fixed (defaultCrowding, 2) : "-") << " | "
+        << (defaultCrowding > 0.0 && defaultCrowding <= 1.15 ? "yes" : "no") << " |\n";
 }
 } // namespace
 

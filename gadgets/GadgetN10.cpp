@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "dsp/maths/ViaDouble.h"
 #include "dsp/simd/Double2.h"
 
 namespace
@@ -223,8 +222,7 @@ void GadgetN10::render (float* left, float* right, int n, float) noexcept
     const Double2 resonance = Double2::fill ((double) k);
 
     constexpr int stretch = 64;
-    std::array<float, stretch> levels, lfos, gains, moved, tangents;
-    std::array<int, stretch> movedAt;
+    std::array<float, stretch> gains;
     float lastPosition = -1.0f;   // no position: the first sample computes its tangent
 
     for (int start = 0; start < n; start += stretch)
@@ -233,42 +231,24 @@ void GadgetN10::render (float* left, float* right, int n, float) noexcept
         float* const l = left + start;
         float* const r = right + start;
 
-        // Without depth the oscillator's value is multiplied by 0 anyway; its phase still has
-        // to wrap as it would.
         for (int j = 0; j < count; ++j)
         {
-            levels[(size_t) j] = envelope.processRms (l[j], r[j]);
-            lfos[(size_t) j] = oscillator.argument (start + j);
-        }
-        for (int j = 0; j < count; ++j)
-            lfos[(size_t) j] = oscillating ? dsp::kernels::sin (lfos[(size_t) j]) : 0.0f;
+            const float e = envelope.processRms (l[j], r[j]);
+            // Without depth the oscillator's value is multiplied by 0 anyway; its phase still
+            // has to wrap as it would.
+            const float theta = oscillator.argument (start + j);
+            const float lfo = oscillating ? dsp::Lfo::sine (theta) : 0.0f;
+            const float pos = sweep.position (base, e, lfo);
 
-        // The position is often pinned at an end of its range, and then so is the cutoff: only
-        // the positions that moved get a new tangent. Their powers of ten and tangents are
-        // inline arithmetic over the moved ones side by side, which the compiler turns into
-        // vector code.
-        int numMoved = 0;
-        for (int j = 0; j < count; ++j)
-        {
-            const float pos = sweep.position (base, levels[(size_t) j], lfos[(size_t) j]);
+            // The position is often pinned at an end of its range, and then so is the cutoff.
             if (pos != lastPosition)
             {
                 lastPosition = pos;
-                moved[(size_t) numMoved] = pos;
-                movedAt[(size_t) numMoved++] = j;
+                // At 40 kHz and below the top of the sweep would reach half the sample rate,
+                // where the tangent grows without bound and then turns negative.
+                const float fc = std::min (std::pow (10.0f, span * pos + lo), maxCutoff);
+                g = std::tan (fc * 3.1415927f / sr);
             }
-        }
-        for (int c = 0; c < numMoved; ++c)
-        {
-            // At 40 kHz and below the top of the sweep would reach half the sample rate,
-            // where the tangent grows without bound and then turns negative.
-            const float fc = std::min (dsp::kernels::exp10 (span * moved[(size_t) c] + lo), maxCutoff);
-            tangents[(size_t) c] = dsp::kernels::tan (fc * 3.1415927f / sr);
-        }
-        for (int j = 0, c = 0; j < count; ++j)
-        {
-            if (c < numMoved && movedAt[(size_t) c] == j)
-                g = tangents[(size_t) c++];
             gains[(size_t) j] = g;
         }
 

@@ -153,6 +153,9 @@ inline float sqrt1 (float x) noexcept  { return _mm_cvtss_f32 (_mm_sqrt_ss (_mm_
 // Lanes 0 and 1 of a and b interleaved (a0 b0 a1 b1), and lanes 2 and 3 (a2 b2 a3 b3).
 inline Float4 interleaveLow (Float4 a, Float4 b) noexcept  { return { _mm_unpacklo_ps (a.v, b.v) }; }
 inline Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return { _mm_unpackhi_ps (a.v, b.v) }; }
+// Lanes 0 and 2 of a then of b (a0 a2 b0 b2), and lanes 1 and 3 (a1 a3 b1 b3).
+inline Float4 evenLanes (Float4 a, Float4 b) noexcept { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0)) }; }
+inline Float4 oddLanes (Float4 a, Float4 b) noexcept  { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1)) }; }
 
 // Rows into columns: lane j of row i becomes lane i of row j.
 inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
@@ -232,6 +235,8 @@ inline float sqrt1 (float x) noexcept  { return std::sqrt (x); }
 
 inline Float4 interleaveLow (Float4 a, Float4 b) noexcept  { return Float4::of (a.v[0], b.v[0], a.v[1], b.v[1]); }
 inline Float4 interleaveHigh (Float4 a, Float4 b) noexcept { return Float4::of (a.v[2], b.v[2], a.v[3], b.v[3]); }
+inline Float4 evenLanes (Float4 a, Float4 b) noexcept { return Float4::of (a.v[0], a.v[2], b.v[0], b.v[2]); }
+inline Float4 oddLanes (Float4 a, Float4 b) noexcept  { return Float4::of (a.v[1], a.v[3], b.v[1], b.v[3]); }
 
 inline void transpose (Float4& r0, Float4& r1, Float4& r2, Float4& r3) noexcept
 {

@@ -22,6 +22,7 @@
 //   valgrind --tool=callgrind --toggle-collect='*profiledBlocks*' fretwerk_formats
 //       --profile direct|vst2|vst3-host|vst3-process [--chain default] [--blocks N]
 
+#include "StretchTiming.h"
 #include "core/FretwerkAudioProcessor.h"
 #include "core/ParameterXml.h"
 #include "core/StateChunk.h"
@@ -55,6 +56,8 @@
 
 namespace
 {
+using bench::fixed;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
 constexpr double tempo = 120.0;
@@ -62,13 +65,6 @@ constexpr int numSlots = FretwerkAudioProcessor::numSlots;
 
 // The parameter that switches slot s (from 0) on or off.
 int enabledIndex (int slot) { return ParameterBank::indexOf (slot, ParameterBank::enabled); }
-
-double processCpu()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1e-9 * (double) ts.tv_nsec;
-}
 
 // The clip as mono floats (its first channel), fed at 48 kHz whatever its own rate.
 std::vector<float> readClip (const char* path)
@@ -468,34 +464,28 @@ private:
 };
 
 //==============================================================================================
-// Processes numBlocks blocks; returns the CPU seconds of the whole process over the stretch
-// less the same loop without the plug-in calls. The host-only pass leaves the clip and the
-// transport where it found them, so the plug-in hears every block once.
-double loop (HostBlock& block, Path& path, int numBlocks, bool callPlugin)
-{
-    const auto position = block.position;
-    const auto samplePosition = block.samplePosition;
-    const double start = processCpu();
-    for (int b = 0; b < numBlocks; ++b)
-    {
-        block.next();
-        path.prepare();
-        if (callPlugin)
-            path.process();
-    }
-    const double spent = processCpu() - start;
-    if (! callPlugin)
-    {
-        block.position = position;
-        block.samplePosition = samplePosition;
-    }
-    return spent;
-}
-
+// Processes numBlocks blocks; returns the CPU seconds the plug-in calls cost
+// (bench::stretchCost). The host-only pass leaves the clip and the transport where it found
+// them, so the plug-in hears every block once.
 double timeStretch (HostBlock& block, Path& path, int numBlocks)
 {
-    const double hostOnly = loop (block, path, numBlocks, false);
-    return std::max (0.0, loop (block, path, numBlocks, true) - hostOnly);
+    return bench::stretchCost ([&] (bool callPlugin)
+    {
+        const auto position = block.position;
+        const auto samplePosition = block.samplePosition;
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            block.next();
+            path.prepare();
+            if (callPlugin)
+                path.process();
+        }
+        if (! callPlugin)
+        {
+            block.position = position;
+            block.samplePosition = samplePosition;
+        }
+    });
 }
 
 // Which slots a plug-in's state says are on. The state chunk is found by its magic number
@@ -575,17 +565,6 @@ Options parseOptions (int argc, char** argv)
         else if (key == "--chain")   options.chain = value == "default";
     }
     return options;
-}
-
-std::string fixed (double v, int decimals)
-{
-    if (v < 0.0)
-        return "-";
-    std::ostringstream s;
-    s.setf (std::ios::fixed);
-    s.precision (decimals);
-    s << v;
-    return s.str();
 }
 
 double cheapest (const std::vector<double>& v) { return v.empty() ? -1.0 : *std::min_element (v.begin(), v.end()); }

@@ -12,6 +12,8 @@
 // is the message the framework's own client reads every block, and cannot silently pick a
 // wrong parameter: the run stops if the label is not found.
 
+#include "StretchTiming.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -42,16 +44,11 @@
 
 namespace
 {
+using bench::fixed;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
 constexpr int atomCapacity = 65536;
-
-double processCpu()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1e-9 * (double) ts.tv_nsec;
-}
 
 //==========================================================================================
 // The clip as mono floats. Only plain 16-bit PCM is read: that is what the clip is.
@@ -477,22 +474,15 @@ struct Runner
         }
     }
 
-    // Processes numBlocks blocks; returns the CPU seconds of the whole process over the span
-    // (the run calls and any other thread of the process, which is where a plug-in's own worker
-    // threads show up) less the same loop without the run calls. The span is timed as a whole:
-    // reading a thread's CPU clock is a system call that costs about as much as a cheap
-    // plug-in's block, and timing each call would charge it to every plug-in once per
-    // instance and block.
+    // Processes numBlocks blocks; returns the CPU seconds their run calls cost (bench::stretchCost).
     double run (Entry& e, int numBlocks, bool compare = false)
     {
-        const double hostOnly = loop (e, numBlocks, false, false);
-        return std::max (0.0, loop (e, numBlocks, true, compare) - hostOnly);
+        return bench::stretchCost ([&] (bool callPlugins) { loop (e, numBlocks, callPlugins, compare && callPlugins); });
     }
 
-    double loop (Entry& e, int numBlocks, bool callPlugins, bool compare)
+    void loop (Entry& e, int numBlocks, bool callPlugins, bool compare)
     {
         const size_t startPosition = position;
-        const double start = processCpu();
         for (int b = 0; b < numBlocks; ++b)
         {
             nextInput();
@@ -526,11 +516,9 @@ struct Runner
                     }
             }
         }
-        const double spent = processCpu() - start;
         // The host-only pass leaves the clip where it found it, so the plug-ins hear every block.
         if (! callPlugins)
             position = startPosition;
-        return spent;
     }
 };
 
@@ -572,17 +560,6 @@ std::vector<Pair> pairs()
         { "tube", -1, "tube stage (HOT)", { { "", "http://plugin.org.uk/swh-plugins/valve", "swh Valve saturation" },
                                             { "", "http://invadarecords.com/plugins/lv2/tube/mono", "Invada Tube (mono)" } } },
     };
-}
-
-std::string fixed (double v, int decimals)
-{
-    if (v < 0.0)
-        return "-";
-    std::ostringstream s;
-    s.setf (std::ios::fixed);
-    s.precision (decimals);
-    s << v;
-    return s.str();
 }
 
 //==========================================================================================

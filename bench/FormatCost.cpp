@@ -22,6 +22,7 @@
 //   valgrind --tool=callgrind --toggle-collect='*profiledBlocks*' fretwerk_formats
 //       --profile direct|vst2|vst3-host|vst3-process [--chain default] [--blocks N]
 
+#include "BenchSupport.h"
 #include "StretchTiming.h"
 #include "core/FretwerkAudioProcessor.h"
 #include "core/ParameterXml.h"
@@ -66,38 +67,18 @@ constexpr int numSlots = FretwerkAudioProcessor::numSlots;
 // The parameter that switches slot s (from 0) on or off.
 int enabledIndex (int slot) { return ParameterBank::indexOf (slot, ParameterBank::enabled); }
 
-// The clip as mono floats (its first channel), fed at 48 kHz whatever its own rate.
-std::vector<float> readClip (const char* path)
-{
-    std::vector<float> samples;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (path).createInputStream().release(), true));
-    if (reader != nullptr && reader->lengthInSamples > 0)
-    {
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        samples.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
-    }
-    return samples;
-}
-
 //==============================================================================================
 // The host's side of every block: the next stretch of the clip in both channels and a playing
 // transport at a steady tempo. Every path is given the same.
 struct HostBlock
 {
-    const std::vector<float>& clip;
-    size_t position = 0;
+    bench::SignalCursor clip;
     juce::int64 samplePosition = 0;
     std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
 
     void next()
     {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            left[(size_t) i] = right[(size_t) i] = clip[position];
-            position = (position + 1) % clip.size();
-        }
+        clip.next (left.data(), right.data(), blockSize);
         samplePosition += blockSize;
     }
 
@@ -471,7 +452,7 @@ double timeStretch (HostBlock& block, Path& path, int numBlocks)
 {
     return bench::stretchCost ([&] (bool callPlugin)
     {
-        const auto position = block.position;
+        const auto position = block.clip.position;
         const auto samplePosition = block.samplePosition;
         for (int b = 0; b < numBlocks; ++b)
         {
@@ -482,7 +463,7 @@ double timeStretch (HostBlock& block, Path& path, int numBlocks)
         }
         if (! callPlugin)
         {
-            block.position = position;
+            block.clip.position = position;
             block.samplePosition = samplePosition;
         }
     });
@@ -642,13 +623,7 @@ int main (int argc, char** argv)
     const auto options = parseOptions (argc, argv);
     juce::ScopedJuceInitialiser_GUI framework;
 
-    const auto clip = readClip (FRETWERK_DEMO_WAV);
-    if (clip.empty())
-    {
-        std::fprintf (stderr, "fretwerk_formats: cannot read %s\n", FRETWERK_DEMO_WAV);
-        return 1;
-    }
-    HostBlock block { clip };
+    HostBlock block;
 
     std::vector<std::string> problems;
     std::vector<Path*> paths;

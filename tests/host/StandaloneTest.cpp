@@ -53,6 +53,18 @@ std::string describeStatus (int status)
                                 : "exit code " + std::to_string (WEXITSTATUS (status));
 }
 
+// The test only looks at the program's windows, and the program may destroy one between the
+// test listing the windows and asking about it; the server then answers BadWindow, on which
+// Xlib's own handler would end the test. That answer means "gone", and the call returns 0.
+XErrorHandler handlerBeforeTheTest = nullptr;
+
+int ignoreVanishedWindows (Display* display, XErrorEvent* event)
+{
+    if (event->error_code == BadWindow)
+        return 0;
+    return handlerBeforeTheTest != nullptr ? handlerBeforeTheTest (display, event) : 0;
+}
+
 // The display is the test's own, so any window shown on it is the program's. Its window
 // holds the 732 x 430 editor below a title bar.
 Window windowHoldingTheEditor (Display* display)
@@ -150,6 +162,7 @@ protected:
     {
         display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr) << "no X display: run this test under xvfb-run";
+        handlerBeforeTheTest = XSetErrorHandler (ignoreVanishedWindows);
 
         auto pattern = (fs::temp_directory_path() / "fretwerk-standalone-XXXXXX").string();
         ASSERT_NE (mkdtemp (pattern.data()), nullptr);
@@ -165,7 +178,10 @@ protected:
     {
         stop();
         if (display != nullptr)
+        {
             XCloseDisplay (display);
+            XSetErrorHandler (handlerBeforeTheTest);
+        }
         if (! home.empty())
         {
             std::error_code ignored;

@@ -71,10 +71,7 @@ int fold (const float* samples, int numSamples, float release, float& env) noexc
         for (const Float4 x : c)
         {
             const Float4 a = dsp::magnitude (x);
-            const Float4 b = g * a;
-            s.top = dsp::higherOf (a, r * s.top + b);
-            s.scale = r * s.scale;
-            s.offset = r * s.offset + b;
+            s = s.then ({ a, r, g * a });
         }
     }
 
